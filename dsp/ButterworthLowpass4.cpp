@@ -1,0 +1,86 @@
+#include "dsp/ButterworthLowpass4.h"
+
+#include <cmath>
+
+ButterworthLowpass4 ButterworthLowpass4::preset()
+{
+    ButterworthLowpass4 lp;
+    lp.setSampleRate (44100.0f);
+    lp.feedback[0] = 1.7009647f;
+    lp.feedback[1] = 0.78849983f;
+    lp.feedback[2] = 1.4796747f;
+    lp.feedback[3] = 0.5558218f;
+    lp.inputGain = 0.33100805f;
+    return lp;
+}
+
+void ButterworthLowpass4::setSampleRate (float sr)
+{
+    fourSrSquared = (4.0f * sr) * sr;
+    eightSrSquared = (8.0f * sr) * sr;
+    twoSr = 2.0f * sr;
+    piOverSr = 3.1415927f / sr;
+    minCutoff = sr * 0.01f;
+    maxCutoff = sr * 0.45f;
+}
+
+void ButterworthLowpass4::setCutoff (float fc0)
+{
+    float fc;
+    if (minCutoff > fc0)
+        fc = minCutoff;
+    else if (fc0 > maxCutoff)
+        fc = maxCutoff;
+    else
+        fc = fc0;
+
+    const float w = tanf (fc * piOverSr) * twoSr; // prewarped angular cutoff
+    const float inv = 1.0f / (w * w);
+    const float q = fourSrSquared * inv + 1.0f;
+    const float c = 2.0f - eightSrSquared * inv;
+
+    const float damping[2] = { 0.765367f, 1.847759f };
+    float reciprocal[2];
+    for (int section = 0; section < 2; ++section)
+    {
+        const float dK = twoSr * (damping[section] / w);
+        const float r = 1.0f / (q + dK);
+        feedback[2 * section] = c * r;
+        feedback[2 * section + 1] = (q - dK) * r;
+        reciprocal[section] = r;
+    }
+    inputGain = (reciprocal[0] * 0.5f) * reciprocal[1];
+}
+
+void ButterworthLowpass4::processInPlace (float* samples, int count)
+{
+    const float f0 = feedback[0], f1 = feedback[1], f2 = feedback[2], f3 = feedback[3];
+    const float gainIn = inputGain;
+    float s0 = state[0], s1 = state[1], s2 = state[2], s3 = state[3];
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = samples[i] * gainIn;
+        const float w1 = (x - f0 * s0) - f1 * s1;
+        const float y1 = ((s0 + s0) + w1) + s1;
+        s1 = s0;
+        s0 = w1;
+        const float w2 = (y1 - f2 * s2) - f3 * s3;
+        const float y2 = ((s2 + s2) + w2) + s3;
+        s3 = s2;
+        s2 = w2;
+        samples[i] = y2;
+    }
+
+    state[0] = s0;
+    state[1] = s1;
+    state[2] = s2;
+    state[3] = s3;
+}
+
+void ButterworthLowpass4::resetNonFiniteState()
+{
+    for (float& s : state)
+        if (!std::isfinite (s))
+            s = 0.0f;
+}

@@ -1,0 +1,185 @@
+#include "dsp/LanczosResampler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+struct Kernel
+{
+    float scale;
+    float k; // compression of the kernel when the rate is reduced
+    float halfWidth;
+
+    Kernel (uint64_t srcLen, uint64_t dstLen)
+        : scale (float (dstLen) / float (srcLen))
+        , k (scale < 1.0f ? scale : 1.0f)
+        , halfWidth (3.0f / k)
+    {
+    }
+
+    float centre (uint64_t i) const { return (float (i) + 0.5f) / scale; }
+};
+
+inline uint64_t windowLeft (float c, float halfWidth)
+{
+    return uint64_t (std::max (0.0f, (c - halfWidth) + 0.5f));
+}
+
+inline uint64_t windowRight (float c, float halfWidth, uint64_t srcLen)
+{
+    return uint64_t (std::min (float (srcLen), (halfWidth + c) + 0.5f));
+}
+
+inline float lanczosWeight (float a)
+{
+    if (a == 0.0f)
+        return 1.0f;
+    if (a <= -3.0f || a >= 3.0f)
+        return 0.0f;
+    const float t = float (3.141592653589793 * double (a));
+    return (sinf (t / 3.0f) * (sinf (t) * 3.0f)) / (t * t);
+}
+
+inline bool dividesBySum (float sum)
+{
+    return sum != 0.0f && sum != 1.0f;
+}
+} // namespace
+
+void lanczosResample (const float* src, uint64_t srcLen, float* dst, uint64_t dstLen)
+{
+    const Kernel kernel (srcLen, dstLen);
+
+    for (uint64_t i = 0; i < dstLen; ++i)
+    {
+        const float c = kernel.centre (i);
+        const uint64_t left = windowLeft (c, kernel.halfWidth);
+        const uint64_t right = windowRight (c, kernel.halfWidth, srcLen);
+
+        dst[i] = 0.0f;
+        if (left >= right)
+            continue;
+
+        float x = (float (left) - c) + 0.5f;
+        float acc = 0.0f;
+        float sum = 0.0f;
+        for (uint64_t j = left; j < right; ++j)
+        {
+            const float w = lanczosWeight (kernel.k * x);
+            sum = sum + w;
+            acc = acc + w * src[j];
+            dst[i] = acc;
+            x = x + 1.0f;
+        }
+
+        if (dividesBySum (sum))
+            dst[i] = acc / sum;
+    }
+}
+
+void LanczosWeights::build (uint64_t newSrcLen, uint64_t newDstLen)
+{
+    srcLen = newSrcLen;
+    dstLen = newDstLen;
+    firstTap.clear();
+    tapCount.clear();
+    weightBase.clear();
+    weights.clear();
+    weightSums.clear();
+
+    const Kernel kernel (srcLen, dstLen);
+
+    for (uint64_t i = 0; i < dstLen; ++i)
+    {
+        const float c = kernel.centre (i);
+        const uint64_t left = windowLeft (c, kernel.halfWidth);
+        const uint64_t right = windowRight (c, kernel.halfWidth, srcLen);
+
+        firstTap.push_back (left);
+        weightBase.push_back (weights.size());
+
+        float x = (float (left) - c) + 0.5f;
+        float sum = 0.0f;
+        uint32_t taps = 0;
+        for (uint64_t j = left; j < right; ++j)
+        {
+            const float w = lanczosWeight (kernel.k * x);
+            sum = sum + w;
+            weights.push_back (w);
+            x = x + 1.0f;
+            ++taps;
+        }
+        tapCount.push_back (taps);
+        weightSums.push_back (sum);
+    }
+}
+
+void lanczosResampleWithWeights (const LanczosWeights& lw, const float* src, float* dst)
+{
+    const bool inPlace = src == dst;
+
+    for (uint64_t i = 0; i < lw.dstLen; ++i)
+    {
+        const uint64_t left = lw.firstTap[i];
+        const uint32_t taps = lw.tapCount[i];
+        const float* w = lw.weights.data() + lw.weightBase[i];
+        float acc = 0.0f;
+
+        if (inPlace && left <= i && i < left + taps)
+        {
+            // The tap at i reads this output's own running sum, as the plain loop's writes
+            // to dst[i] after each tap would make it do.
+            const uint64_t own = i - left;
+            for (uint64_t t = 0; t < own; ++t)
+                acc = acc + w[t] * src[left + t];
+            acc = acc + w[own] * acc;
+            for (uint64_t t = own + 1; t < taps; ++t)
+                acc = acc + w[t] * src[left + t];
+        }
+        else
+        {
+            for (uint32_t t = 0; t < taps; ++t)
+                acc = acc + w[t] * src[left + t];
+        }
+
+        const float sum = lw.weightSums[i];
+        dst[i] = dividesBySum (sum) ? acc / sum : acc;
+    }
+}
+
+LanczosWeightCache::LanczosWeightCache (size_t capacityToUse)
+    : capacity (std::max<size_t> (1, capacityToUse))
+{
+    entries.reserve (capacity);
+}
+
+const LanczosWeights& LanczosWeightCache::get (uint64_t srcLen, uint64_t dstLen)
+{
+    ++useCounter;
+    for (auto& e : entries)
+    {
+        if (e.srcLen == srcLen && e.dstLen == dstLen)
+        {
+            e.lastUse = useCounter;
+            return e;
+        }
+    }
+
+    LanczosWeights* slot;
+    if (entries.size() < capacity)
+    {
+        entries.emplace_back();
+        slot = &entries.back();
+    }
+    else
+    {
+        slot = &*std::min_element (entries.begin(), entries.end(),
+                                   [] (const LanczosWeights& a, const LanczosWeights& b)
+                                   { return a.lastUse < b.lastUse; });
+    }
+
+    slot->build (srcLen, dstLen);
+    slot->lastUse = useCounter;
+    return *slot;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Three-lobe Lanczos resampling of srcLen samples to dstLen samples; src and dst may be the
+// same buffer. Each output is divided by the sum of the weights that produced it.
+void lanczosResample (const float* src, uint64_t srcLen, float* dst, uint64_t dstLen);
+
+// The tap windows and weights of one (srcLen, dstLen) pair. They depend only on the lengths,
+// so computing them once saves the two sine evaluations per tap on every block.
+struct LanczosWeights
+{
+    uint64_t srcLen = 0;
+    uint64_t dstLen = 0;
+    std::vector<uint64_t> firstTap;   // per output
+    std::vector<uint32_t> tapCount;   // per output
+    std::vector<uint64_t> weightBase; // per output, index of its first weight
+    std::vector<float> weights;
+    std::vector<float> weightSums; // per output; 0 or 1 means the sum is left undivided
+    uint64_t lastUse = 0;
+
+    void build (uint64_t newSrcLen, uint64_t newDstLen);
+};
+
+// Same result, bit for bit, as lanczosResample with the lengths the weights were built for.
+void lanczosResampleWithWeights (const LanczosWeights& weights, const float* src, float* dst);
+
+// A few weight sets, keyed by their lengths. Storage is reused, so after the block lengths in
+// use have been seen once nothing is allocated.
+class LanczosWeightCache
+{
+public:
+    explicit LanczosWeightCache (size_t capacity = 8);
+
+    const LanczosWeights& get (uint64_t srcLen, uint64_t dstLen);
+
+    size_t size() const { return entries.size(); }
+
+private:
+    std::vector<LanczosWeights> entries;
+    size_t capacity;
+    uint64_t useCounter = 0;
+};

@@ -1,0 +1,280 @@
+#include "dsp/mydsp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// Scratch room made at set-up so that usual block lengths never allocate on the audio thread.
+constexpr size_t preparedScratchSize = 4096;
+
+float timeConstantPole (float seconds, float samplePeriod)
+{
+    return std::fabs (seconds) < 1.1920929e-07f ? 0.0f : expf (-samplePeriod / seconds);
+}
+
+// 1 / ln 1000: turns a 60 dB decay time into a time constant.
+constexpr float decayToTimeConstant = 0.14476483f;
+} // namespace
+
+mydsp::mydsp (TrackerFactory makeTracker)
+{
+    for (auto& analyser : analysers)
+    {
+        analyser.tracker.reset (makeTracker());
+        analyser.lowpass = ButterworthLowpass4::preset();
+    }
+
+    for (int s = 0; s < numStrings; ++s)
+    {
+        const std::string group = "/Hextune/Inputs/In_" + std::to_string (numStrings - s) + "/Analysis/";
+        freqPaths[size_t (s)] = group + "freq";
+        coherencePaths[size_t (s)] = group + "coherence";
+    }
+}
+
+mydsp::~mydsp() = default;
+
+float mydsp::requestedCutoff (int s)
+{
+    static constexpr float cutoffs[numStrings] = { 300.0f, 400.0f, 525.0f, 700.0f, 885.0f, 1200.0f };
+    return cutoffs[s];
+}
+
+int mydsp::getNumInputs()
+{
+    return 8;
+}
+
+int mydsp::getNumOutputs()
+{
+    return 2;
+}
+
+void mydsp::buildUserInterface (UI* ui)
+{
+    ui->openVerticalBox ("Hextune");
+    ui->addHorizontalSlider ("Bend Range", &bendRange, 48.0f, 1.0f, 48.0f, 1.0f);
+    ui->addHorizontalSlider ("Brightness", &brightness, 1.0f, 0.0f, 1.0f, 1.0f);
+    ui->openVerticalBox ("Inputs");
+
+    for (int k = 1; k <= numStrings; ++k)
+    {
+        const int s = numStrings - k;
+        const std::string stringLabel = "In " + std::to_string (k);
+        const std::string gainLabel = "gain" + std::to_string (k);
+
+        ui->openHorizontalBox (stringLabel.c_str());
+        ui->declare (nullptr, "1", "");
+        ui->openHorizontalBox ("Analysis");
+        ui->addHorizontalSlider ("Envelope Sensitivity", &envelopeSensitivity[s], 0.1f, 0.0f, 1.0f, 0.01f);
+        ui->addHorizontalSlider ("Pluck Sensitivity", &pluckSensitivity[s], 0.78f, 0.0f, 0.97f, 0.01f);
+        ui->declare (&ampSmoothing[s], "0", "");
+        ui->declare (&ampSmoothing[s], "style", "knob");
+        ui->addHorizontalSlider ("amp smoothing", &ampSmoothing[s], 0.01f, 0.0f, 1.0f, 0.001f);
+        ui->declare (&amplitude[s], "1", "");
+        ui->declare (&amplitude[s], "style", "numerical");
+        ui->addHorizontalBargraph ("Amplitude", &amplitude[s], 0.0f, 1.0f);
+        ui->declare (&amp2Speed[s], "style", "knob");
+        ui->addVerticalSlider ("amp2 speed", &amp2Speed[s], 0.1f, 0.0f, 1.0f, 0.01f);
+        ui->declare (&amp2[s], "style", "numerical");
+        ui->addHorizontalBargraph ("amp2", &amp2[s], 0.0f, 1.0f);
+        ui->declare (&amp3Speed[s], "style", "knob");
+        ui->addVerticalSlider ("amp3 speed", &amp3Speed[s], 0.13f, 0.0f, 1.0f, 0.01f);
+        ui->declare (&amp3[s], "style", "numerical");
+        ui->addHorizontalBargraph ("amp3", &amp3[s], 0.0f, 1.0f);
+        ui->declare (&coherence[s], "hidden", "1");
+        ui->addNumEntry ("coherence", &coherence[s], 0.0f, 0.0f, 1.0f, 0.01f);
+        ui->declare (&freqSmoothing[s], "style", "knob");
+        ui->addHorizontalSlider ("freq smoothing", &freqSmoothing[s], 0.001f, 0.0f, 1.0f, 0.001f);
+        ui->declare (&freq[s], "hidden", "1");
+        ui->addNumEntry ("freq", &freq[s], 110.0f, 20.0f, 1200.0f, 0.01f);
+        ui->closeBox();
+        ui->addVerticalSlider (gainLabel.c_str(), &gain[s], 1.0f, 0.0f, 10.0f, 0.01f);
+        ui->closeBox();
+    }
+
+    ui->closeBox();
+    ui->addHorizontalSlider ("Low Velocity Cut", &lowVelocityCut, 10.0f, 0.0f, 127.0f, 1.0f);
+    ui->addHorizontalSlider ("Pressure", &pressure, 1.0f, 0.0f, 1.0f, 1.0f);
+    ui->closeBox();
+}
+
+int mydsp::getSampleRate()
+{
+    return sampleRate;
+}
+
+void mydsp::init (int sample_rate)
+{
+    instanceInit (sample_rate);
+}
+
+void mydsp::instanceInit (int sample_rate)
+{
+    instanceConstants (sample_rate);
+    instanceResetUserInterface();
+    instanceClear();
+}
+
+void mydsp::instanceConstants (int sample_rate)
+{
+    sampleRate = sample_rate;
+    clampedRate = std::min (192000.0f, float (std::max (1, sample_rate)));
+    samplePeriod = 1.0f / clampedRate;
+    rmsPole = expf (-69.07755f / clampedRate); // 60 dB decay in 0.1 s
+    rmsWeight = 1.0f - rmsPole;
+
+    buildUserInterface (&controlMap);
+
+    const float sr = float (sample_rate);
+    for (int s = 0; s < numStrings; ++s)
+    {
+        auto& analyser = analysers[size_t (s)];
+        analyser.lowpass.setSampleRate (sr);
+        analyser.lowpass.setCutoff (requestedCutoff (s));
+        if (analyser.tracker != nullptr)
+            pitchTrackerInit (analyser.tracker.get());
+    }
+
+    if (trackerScratch.size() < preparedScratchSize)
+        trackerScratch.resize (preparedScratchSize);
+}
+
+void mydsp::instanceResetUserInterface()
+{
+    bendRange = 48.0f;
+    brightness = 1.0f;
+    lowVelocityCut = 10.0f;
+    pressure = 1.0f;
+    for (int s = 0; s < numStrings; ++s)
+    {
+        envelopeSensitivity[s] = 0.1f;
+        pluckSensitivity[s] = 0.78f;
+        ampSmoothing[s] = 0.01f;
+        amp2Speed[s] = 0.1f;
+        amp3Speed[s] = 0.13f;
+        coherence[s] = 0.0f;
+        freqSmoothing[s] = 0.001f;
+        freq[s] = 110.0f;
+        gain[s] = 1.0f;
+    }
+}
+
+void mydsp::instanceClear()
+{
+    for (int s = 0; s < numStrings; ++s)
+    {
+        amp3State[s] = 0.0f;
+        amp2State[s] = 0.0f;
+        rmsState[s] = 0.0f;
+        amplitudeState[s] = 0.0f;
+    }
+}
+
+mydsp* mydsp::clone()
+{
+    return new mydsp();
+}
+
+void mydsp::metadata (Meta*) {}
+
+void mydsp::compute (double, int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
+{
+    compute (count, inputs, outputs);
+}
+
+void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
+{
+    const int frames = std::max (0, count);
+    if (trackerScratch.size() < size_t (frames))
+        trackerScratch.resize (size_t (frames));
+
+    for (int s = 0; s < numStrings; ++s)
+    {
+        auto& analyser = analysers[size_t (s)];
+        float* channel = inputs[inputChannel (s)];
+        const int factor = decimation (s);
+
+        analyser.lowpass.processInPlace (channel, frames);
+
+        const uint64_t decimated = uint64_t (frames) / uint64_t (factor);
+        lanczosResampleWithWeights (resamplerWeights.get (uint64_t (frames), decimated), channel, channel);
+
+        float period = 0.0f;
+        float clarity = 0.0f;
+        if (PitchTracker* tracker = analyser.tracker.get())
+        {
+            pitchTrackerProcess (tracker, channel, trackerScratch.data(), int (decimated));
+            period = tracker->period;
+            clarity = tracker->coherence;
+        }
+
+        const float scale = factor == 16 ? 0.0625f : 0.125f;
+        controlMap.setParamValue (freqPaths[size_t (s)], (float (sampleRate) / period) * scale);
+        controlMap.setParamValue (coherencePaths[size_t (s)], clarity);
+    }
+
+    if (frames > 0)
+    {
+        if (outputs[0] != inputs[0])
+            std::memcpy (outputs[0], inputs[0], size_t (frames) * sizeof (float));
+        if (outputs[1] != inputs[1])
+            std::memcpy (outputs[1], inputs[1], size_t (frames) * sizeof (float));
+    }
+
+    for (int s = 0; s < numStrings; ++s)
+    {
+        const float p3 = timeConstantPole (amp3Speed[s] * decayToTimeConstant, samplePeriod);
+        const float p2 = timeConstantPole (amp2Speed[s] * decayToTimeConstant, samplePeriod);
+        const float pa = timeConstantPole (ampSmoothing[s], samplePeriod);
+        const float stringGain = gain[s];
+        const float g2 = stringGain * stringGain;
+        const float gw = g2 * rmsWeight;
+        const float w3 = 1.0f - p3;
+        const float w2 = 1.0f - p2;
+        const float wa = 1.0f - pa;
+        const float pole = rmsPole;
+
+        const float* x = inputs[inputChannel (s)];
+        float a3 = amp3State[s];
+        float a2 = amp2State[s];
+        float ms = rmsState[s];
+        float level = amplitudeState[s];
+
+        // The strings are independent, so running one string's whole block at a time gives the
+        // same values as interleaving them sample by sample.
+        for (int i = 0; i < frames; ++i)
+        {
+            const float x2 = x[i] * x[i];
+            const float u = g2 * x2;
+            a3 = u * w3 + a3 * p3;
+            a2 = u * w2 + a2 * p2;
+            ms = x2 * gw + ms * pole;
+            level = sqrtf (ms) * wa + level * pa;
+        }
+
+        amp3State[s] = a3;
+        amp2State[s] = a2;
+        rmsState[s] = ms;
+        amplitudeState[s] = level;
+        if (frames > 0)
+        {
+            // Only the last sample's values remain visible between blocks.
+            amp3[s] = sqrtf (a3);
+            amp2[s] = sqrtf (a2);
+            amplitude[s] = level;
+        }
+
+        resetNonFiniteStates (s);
+    }
+}
+
+void mydsp::resetNonFiniteStates (int s)
+{
+    analysers[size_t (s)].lowpass.resetNonFiniteState();
+    for (float* state : { &amp3State[s], &amp2State[s], &rmsState[s], &amplitudeState[s] })
+        if (!std::isfinite (*state))
+            *state = 0.0f;
+}
