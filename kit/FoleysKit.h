@@ -1,0 +1,10 @@
+#pragma once
+
+// Everything a program needs from the GUI kit.
+#include "kit/EmbeddedResources.h"
+#include "kit/GuiItem.h"
+#include "kit/MagicGUIBuilder.h"
+#include "kit/MagicGUIState.h"
+#include "kit/MagicLevelSource.h"
+#include "kit/MagicProcessor.h"
+#include "kit/MagicProcessorState.h"
