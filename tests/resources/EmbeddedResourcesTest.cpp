@@ -76,7 +76,8 @@ TEST (EmbeddedResources, LayoutEndsWithOneZeroByte)
 
 TEST (EmbeddedResources, UnknownNamesGiveNothing)
 {
-    const char* const unknown[] = { "", "Brick_png", "hextune_png", "magic_XML", "switch_pnG", "switch", "switch.png", "knob_turq2_png ", "\xe2\x82\xac" };
+    const char* const unknown[] = { "",       "Brick_png",  "hextune_png",     "magic_XML",   "switch_pnG",
+                                    "switch", "switch.png", "knob_turq2_png ", "\xe2\x82\xac" };
 
     for (const auto* name : unknown)
     {
@@ -143,7 +144,8 @@ TEST (EmbeddedResources, ImagesDecodeToTheirSizesAndFormats)
     {
         SCOPED_TRACE (facts.name);
         int size = 0;
-        const auto* data = reinterpret_cast<const unsigned char*> (EmbeddedResources::findEmbeddedResource (facts.name, size));
+        const auto* data = reinterpret_cast<const unsigned char*> (
+            EmbeddedResources::findEmbeddedResource (facts.name, size));
         ASSERT_NE (data, nullptr);
         ASSERT_GT (size, 33);
 
@@ -182,7 +184,8 @@ namespace
 juce::MemoryBlock findChunk (const char* name, const char* type)
 {
     int size = 0;
-    const auto* data = reinterpret_cast<const unsigned char*> (EmbeddedResources::findEmbeddedResource (name, size));
+    const auto* data =
+        reinterpret_cast<const unsigned char*> (EmbeddedResources::findEmbeddedResource (name, size));
     for (int pos = 8; data != nullptr && pos + 12 <= size;)
     {
         const auto length = int (readBigEndian (data + pos));
@@ -205,7 +208,8 @@ TEST (EmbeddedResources, BackgroundTexturesAreTranslucentAndDark)
         int minAlpha, maxAlpha, maxBrightness;
     };
 
-    for (const auto& texture : { Texture { "brick_png", 4, 11, 61, 57 }, Texture { "eggshell_png", 33, 0, 32, 0 } })
+    for (const auto& texture :
+         { Texture{ "brick_png", 4, 11, 61, 57 }, Texture{ "eggshell_png", 33, 0, 32, 0 } })
     {
         SCOPED_TRACE (texture.name);
         const auto palette = findChunk (texture.name, "PLTE");
@@ -214,7 +218,8 @@ TEST (EmbeddedResources, BackgroundTexturesAreTranslucentAndDark)
         ASSERT_EQ (alphas.getSize(), texture.colours);
 
         for (size_t i = 0; i < palette.getSize(); ++i)
-            EXPECT_LE (int (static_cast<unsigned char> (palette[i])), texture.maxBrightness) << "palette byte " << i;
+            EXPECT_LE (int (static_cast<unsigned char> (palette[i])), texture.maxBrightness)
+                << "palette byte " << i;
         for (size_t i = 0; i < alphas.getSize(); ++i)
         {
             EXPECT_GE (int (static_cast<unsigned char> (alphas[i])), texture.minAlpha) << "colour " << i;

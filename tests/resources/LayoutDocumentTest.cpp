@@ -32,8 +32,7 @@ int countProperty (const juce::ValueTree& node, const juce::Identifier& property
     return count;
 }
 
-template <typename Visit>
-void forEachNode (const juce::ValueTree& node, Visit&& visit)
+template <typename Visit> void forEachNode (const juce::ValueTree& node, Visit&& visit)
 {
     visit (node);
     for (const auto& child : node)
@@ -92,7 +91,9 @@ TEST_F (LayoutDocument, CountsEveryElementType)
     std::map<juce::String, int> counts;
     countTypes (root, counts);
 
-    std::map<juce::String, int> expected { { "View", 27 }, { "Slider", 10 }, { "Label", 12 }, { "TextButton", 3 } };
+    std::map<juce::String, int> expected{
+        { "View", 27 }, { "Slider", 10 }, { "Label", 12 }, { "TextButton", 3 }
+    };
     for (const char* stem : { "Amp", "MidiNote", "Semitones" })
         for (int k = 1; k <= 6; ++k)
             expected[stem + juce::String (k)] = 1;
@@ -122,12 +123,16 @@ TEST_F (LayoutDocument, FixesTheWindowAt800By400)
 TEST_F (LayoutDocument, HeaderButtonsRunTheirTriggers)
 {
     std::map<juce::String, juce::String> clicks; // button text -> trigger
-    forEachNode (root, [&] (const juce::ValueTree& node) {
-        if (node.hasType ("TextButton"))
-            clicks[prop (node, "text")] = prop (node, "onClick");
-    });
+    forEachNode (root,
+                 [&] (const juce::ValueTree& node)
+                 {
+                     if (node.hasType ("TextButton"))
+                         clicks[prop (node, "text")] = prop (node, "onClick");
+                 });
 
-    const std::map<juce::String, juce::String> expected { { "", "about" }, { "I/O", "audio-settings" }, { "About", "about" } };
+    const std::map<juce::String, juce::String> expected{ { "", "about" },
+                                                         { "I/O", "audio-settings" },
+                                                         { "About", "about" } };
     EXPECT_EQ (clicks, expected);
 
     // The text-less button is the invisible one over the logo.
@@ -154,11 +159,13 @@ TEST_F (LayoutDocument, StringColumnsRunFromSixToOneWithTheirReadOuts)
         for (int i = 0; i < 7; ++i)
         {
             const bool display = order[i] == "Amp" || order[i] == "MidiNote" || order[i] == "Semitones";
-            EXPECT_EQ (view.getChild (i).getType().toString(), display ? order[i] + juce::String (k) : order[i]);
+            EXPECT_EQ (view.getChild (i).getType().toString(),
+                       display ? order[i] + juce::String (k) : order[i]);
         }
 
         const auto knob = view.getChild (0);
-        EXPECT_EQ (prop (knob, "parameter"), "/Hextune/Inputs/In_" + juce::String (k) + "/gain" + juce::String (k));
+        EXPECT_EQ (prop (knob, "parameter"),
+                   "/Hextune/Inputs/In_" + juce::String (k) + "/gain" + juce::String (k));
         EXPECT_EQ (prop (knob, "filmstrip"), "knob_turq2_png");
         EXPECT_EQ (prop (knob, "num-filmstrip-images"), "128");
         EXPECT_EQ (prop (view.getChild (3), "caption"), "MIDI Note");
@@ -183,10 +190,12 @@ TEST_F (LayoutDocument, HeaderSlidersMatchTheirControls)
     };
 
     std::vector<juce::ValueTree> sliders;
-    forEachNode (root.getChild (0), [&] (const juce::ValueTree& node) {
-        if (node.hasType ("Slider"))
-            sliders.push_back (node);
-    });
+    forEachNode (root.getChild (0),
+                 [&] (const juce::ValueTree& node)
+                 {
+                     if (node.hasType ("Slider"))
+                         sliders.push_back (node);
+                 });
 
     ASSERT_EQ (sliders.size(), std::size (expected));
     for (size_t i = 0; i < sliders.size(); ++i)
@@ -203,19 +212,21 @@ TEST_F (LayoutDocument, HeaderSlidersMatchTheirControls)
 TEST_F (LayoutDocument, EveryImageItNamesIsEmbedded)
 {
     int images = 0;
-    forEachNode (root, [&] (const juce::ValueTree& node) {
-        for (const auto* property : { "background-image", "filmstrip" })
-        {
-            if (! node.hasProperty (property))
-                continue;
-            ++images;
-            const auto name = prop (node, property);
-            int size = 0;
-            const auto* data = EmbeddedResources::findEmbeddedResource (name.toRawUTF8(), size);
-            ASSERT_NE (data, nullptr) << name;
-            EXPECT_TRUE (juce::ImageCache::getFromMemory (data, size).isValid()) << name;
-        }
-    });
+    forEachNode (root,
+                 [&] (const juce::ValueTree& node)
+                 {
+                     for (const auto* property : { "background-image", "filmstrip" })
+                     {
+                         if (!node.hasProperty (property))
+                             continue;
+                         ++images;
+                         const auto name = prop (node, property);
+                         int size = 0;
+                         const auto* data = EmbeddedResources::findEmbeddedResource (name.toRawUTF8(), size);
+                         ASSERT_NE (data, nullptr) << name;
+                         EXPECT_TRUE (juce::ImageCache::getFromMemory (data, size).isValid()) << name;
+                     }
+                 });
     // Header, logo and body backgrounds, two switches and six knobs.
     EXPECT_EQ (images, 11);
 }
