@@ -7,7 +7,10 @@ namespace
 class DspReference : public decorator_dsp
 {
 public:
-    explicit DspReference (base_dsp* target) : decorator_dsp (target) {}
+    explicit DspReference (base_dsp* target)
+        : decorator_dsp (target)
+    {
+    }
     ~DspReference() override { fDSP = nullptr; }
 };
 } // namespace

@@ -14,8 +14,7 @@ public:
     ~AdaptedDsp() override;
 
     // Converts the caller's samples of type External to the DSP's Internal ones.
-    template <typename Internal, typename External>
-    void addSampleAdapter()
+    template <typename Internal, typename External> void addSampleAdapter()
     {
         fDSP = new dsp_sample_adapter<Internal, External> (fDSP);
         // The sample adapter's own buffers are this long.

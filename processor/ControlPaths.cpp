@@ -10,8 +10,9 @@ std::array<StringPaths, 6> makeStringPaths()
     for (size_t i = 0; i < paths.size(); ++i)
     {
         const auto prefix = "/Hextune/Inputs/In_" + std::to_string (i + 1) + "/Analysis/";
-        paths[i] = { prefix + "Amplitude", prefix + "freq", prefix + "coherence",
-                     prefix + "Envelope_Sensitivity", prefix + "amp2", prefix + "amp3" };
+        paths[i] = { prefix + "Amplitude", prefix + "freq",
+                     prefix + "coherence", prefix + "Envelope_Sensitivity",
+                     prefix + "amp2",      prefix + "amp3" };
     }
     return paths;
 }

@@ -9,17 +9,15 @@
 std::list<GUI*> GUI::fGuiList;
 ztimedmap GUI::gTimedZoneMap;
 
-namespace
-{
+
 // The input bus's default layout holds all eight inputs under every wrapper: the standalone's
 // settings panel offers only as many inputs as that default, and the strings are inputs 3 to 8.
-juce::AudioProcessor::BusesProperties makeBusesProperties()
+juce::AudioProcessor::BusesProperties FaustPlugInAudioProcessor::makeBusesProperties()
 {
-    return juce::AudioProcessor::BusesProperties()
+    return BusesProperties()
         .withInput ("Input", juce::AudioChannelSet::create7point1(), true)
         .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (2), true);
 }
-} // namespace
 
 FaustPlugInAudioProcessor::FaustPlugInAudioProcessor()
     : foleys::MagicProcessor (makeBusesProperties())
@@ -66,13 +64,13 @@ FaustPlugInAudioProcessor::FaustPlugInAudioProcessor()
     midiHandler = std::make_unique<juce_midi_handler>();
     midiUI = std::make_unique<MidiUI> (midiHandler.get());
     dsp->buildUserInterface (midiUI.get());
-    if (! midiUI->run())
+    if (!midiUI->run())
         std::cerr << "JUCE MIDI handler cannot be started..." << std::endl;
 
     dsp->buildUserInterface (&stateUI);
     dsp->buildUserInterface (&parameterUI);
 
-    if (! stateUI.fRestored)
+    if (!stateUI.fRestored)
         dsp->instanceResetUserInterface();
 
     startTimer (40);
@@ -89,9 +87,7 @@ const juce::String FaustPlugInAudioProcessor::getName() const
     return "Hextune";
 }
 
-void FaustPlugInAudioProcessor::releaseResources()
-{
-}
+void FaustPlugInAudioProcessor::releaseResources() {}
 
 bool FaustPlugInAudioProcessor::supportsDoublePrecisionProcessing() const
 {

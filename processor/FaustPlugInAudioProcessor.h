@@ -46,27 +46,27 @@ public:
     void initialiseBuilder (foleys::MagicGUIBuilder& builder) override;
 
     // Audio thread only.
-    std::array<bool, numStrings> armed { false, false, false, false, false, false };
-    std::array<bool, numStrings> released { true, true, true, true, true, true };
+    std::array<bool, numStrings> armed{ false, false, false, false, false, false };
+    std::array<bool, numStrings> released{ true, true, true, true, true, true };
     // Written by the audio thread, read by the display timer: one atomic word each, no ordering.
-    std::array<std::atomic<int>, numStrings> currentNote {};
+    std::array<std::atomic<int>, numStrings> currentNote{};
     // Audio thread only.
-    std::array<int, numStrings> lastNoteSent {};
+    std::array<int, numStrings> lastNoteSent{};
     // Written by the audio thread, read by the display timer.
-    std::array<std::atomic<float>, numStrings> deviation {};
+    std::array<std::atomic<float>, numStrings> deviation{};
     // Audio thread only.
-    std::array<int, numStrings> bend { 8192, 8192, 8192, 8192, 8192, 8192 };
-    std::array<int, numStrings> lastBend { 8192, 8192, 8192, 8192, 8192, 8192 };
+    std::array<int, numStrings> bend{ 8192, 8192, 8192, 8192, 8192, 8192 };
+    std::array<int, numStrings> lastBend{ 8192, 8192, 8192, 8192, 8192, 8192 };
     // The wheel is always scaled to this many semitones; the "Bend Range" control is not wired to it.
     int bendRange = 48;
-    std::array<float, numStrings> lastLevelSent {};
+    std::array<float, numStrings> lastLevelSent{};
     // Written by the audio thread, read by the display timer.
-    std::array<std::atomic<float>, numStrings> level {};
+    std::array<std::atomic<float>, numStrings> level{};
 
     // Rebuilt by the display timer, drawn by the editor's items; message thread only.
-    std::array<juce::String, numStrings> levelText { "0", "0", "0", "0", "0", "0" };
-    std::array<juce::String, numStrings> noteText { "0", "0", "0", "0", "0", "0" };
-    std::array<juce::String, numStrings> semitoneText { "0", "0", "0", "0", "0", "0" };
+    std::array<juce::String, numStrings> levelText{ "0", "0", "0", "0", "0", "0" };
+    std::array<juce::String, numStrings> noteText{ "0", "0", "0", "0", "0", "0" };
+    std::array<juce::String, numStrings> semitoneText{ "0", "0", "0", "0", "0", "0" };
 
     // Filled by every prepare; the audio thread and the timer read and write controls through it.
     MapUI controlMap;
@@ -79,19 +79,20 @@ public:
     // The analysis DSP, possibly inside adapters that own it.
     std::unique_ptr<base_dsp> dsp;
     JuceStateUI stateUI;
-    JuceParameterUI parameterUI { this };
+    JuceParameterUI parameterUI{ this };
     // Set by prepare; the next block adapts the DSP to the channel layout and clears it.
-    std::atomic<bool> firstCall { true };
+    std::atomic<bool> firstCall{ true };
 
 private:
+    static BusesProperties makeBusesProperties();
+
     void timerCallback() override;
 
     template <typename SampleType>
     void process (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midiMessages);
 
     void adaptDsp();
-    template <typename SampleType>
-    void runDsp (juce::AudioBuffer<SampleType>& buffer);
+    template <typename SampleType> void runDsp (juce::AudioBuffer<SampleType>& buffer);
     void convertString (int string, juce::MidiBuffer& midiMessages);
     void emit (const juce::MidiMessage& message, juce::MidiBuffer& midiMessages);
 

@@ -14,7 +14,7 @@ struct FrequencyWindow
     float high;
 };
 
-constexpr std::array<FrequencyWindow, 6> windows { {
+constexpr std::array<FrequencyWindow, 6> windows{ {
     { 245.0f, 1200.0f }, // In 1, high E
     { 194.0f, 885.0f },
     { 145.0f, 700.0f },
@@ -49,19 +49,22 @@ int channelOf (int string)
 }
 } // namespace
 
-void FaustPlugInAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+void FaustPlugInAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
+                                              juce::MidiBuffer& midiMessages)
 {
     process (buffer, midiMessages);
     outputLevel->pushSamples (buffer);
 }
 
-void FaustPlugInAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midiMessages)
+void FaustPlugInAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer,
+                                              juce::MidiBuffer& midiMessages)
 {
     process (buffer, midiMessages);
 }
 
 template <typename SampleType>
-void FaustPlugInAudioProcessor::process (juce::AudioBuffer<SampleType>& buffer, juce::MidiBuffer& midiMessages)
+void FaustPlugInAudioProcessor::process (juce::AudioBuffer<SampleType>& buffer,
+                                         juce::MidiBuffer& midiMessages)
 {
     const juce::ScopedNoDenormals noDenormals;
 
@@ -84,13 +87,13 @@ void FaustPlugInAudioProcessor::adaptDsp()
     maxComputeSamples = std::numeric_limits<int>::max();
 
     const auto doubleProcessing = getProcessingPrecision() == doublePrecision;
-    const auto wantsDoubleAdapter = supportsDoublePrecisionProcessing() && ! doubleProcessing;
-    const auto wantsFloatAdapter = ! supportsDoublePrecisionProcessing() && doubleProcessing;
+    const auto wantsDoubleAdapter = supportsDoublePrecisionProcessing() && !doubleProcessing;
+    const auto wantsFloatAdapter = !supportsDoublePrecisionProcessing() && doubleProcessing;
     const auto inputs = getTotalNumInputChannels();
     const auto outputs = getTotalNumOutputChannels();
     const auto wantsChannelAdapter = dsp->getNumInputs() > inputs || dsp->getNumOutputs() > outputs;
 
-    if (! (wantsDoubleAdapter || wantsFloatAdapter || wantsChannelAdapter))
+    if (!(wantsDoubleAdapter || wantsFloatAdapter || wantsChannelAdapter))
         return;
 
     auto adapted = std::make_unique<AdaptedDsp> (std::move (dsp));
@@ -106,16 +109,15 @@ void FaustPlugInAudioProcessor::adaptDsp()
     dsp = std::move (adapted);
 }
 
-template <typename SampleType>
-void FaustPlugInAudioProcessor::runDsp (juce::AudioBuffer<SampleType>& buffer)
+template <typename SampleType> void FaustPlugInAudioProcessor::runDsp (juce::AudioBuffer<SampleType>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
-    auto** channels = buffer.getArrayOfWritePointers();
+    auto* const* channels = buffer.getArrayOfWritePointers();
 
     // In place: the same channel array is the DSP's inputs and outputs.
     if (numSamples <= maxComputeSamples)
     {
-        auto** samples = reinterpret_cast<FAUSTFLOAT**> (channels);
+        auto** samples = const_cast<FAUSTFLOAT**> (reinterpret_cast<FAUSTFLOAT* const*> (channels));
         dsp->compute (-1.0, numSamples, samples, samples);
         return;
     }
@@ -123,7 +125,7 @@ void FaustPlugInAudioProcessor::runDsp (juce::AudioBuffer<SampleType>& buffer)
     // A block longer than the adapters' buffers runs in pieces, so nothing is read or written past
     // them. The DSP touches at most its eight inputs, so that many channel pointers suffice.
     constexpr int maxPieceChannels = 16;
-    std::array<SampleType*, maxPieceChannels> piece {};
+    std::array<SampleType*, maxPieceChannels> piece{};
     const auto numChannels = juce::jmin (buffer.getNumChannels(), maxPieceChannels);
 
     for (int start = 0; start < numSamples; start += maxComputeSamples)
@@ -160,7 +162,7 @@ void FaustPlugInAudioProcessor::convertString (int string, juce::MidiBuffer& mid
 
     if (q < unvoicedBelow)
     {
-        if (! released[s])
+        if (!released[s])
         {
             emit (juce::MidiMessage::noteOn (channel, lastNoteSent[s] & 0x7f, (juce::uint8) 0), midiMessages);
             released[s] = true;
@@ -168,13 +170,13 @@ void FaustPlugInAudioProcessor::convertString (int string, juce::MidiBuffer& mid
 
         const auto amp2 = controlMap.getParamValue (paths.amp2);
         const auto amp3 = controlMap.getParamValue (paths.amp3);
-        if ((double) std::abs (amp2 - amp3) > envelopeMoving && ! armed[s])
+        if ((double) std::abs (amp2 - amp3) > envelopeMoving && !armed[s])
             armed[s] = true;
 
         return;
     }
 
-    if (! (q > voicedAbove && window.low < freq && freq < window.high))
+    if (!(q > voicedAbove && window.low < freq && freq < window.high))
         return;
 
     const auto pitch = 12.0f * std::log2 (freq / 440.0f) + 69.0f;
