@@ -1,14 +1,13 @@
 #include "processor/FaustPlugInAudioProcessor.h"
 
 #include "editor/AboutWindow.h"
-#include "kit/EmbeddedResources.h"
+#include "resources/EmbeddedResources.h"
 
 #include <iostream>
 
 // Faust's process-wide registries; defined once for the program.
 std::list<GUI*> GUI::fGuiList;
 ztimedmap GUI::gTimedZoneMap;
-
 
 // The input bus's default layout holds all eight inputs under every wrapper: the standalone's
 // settings panel offers only as many inputs as that default, and the strings are inputs 3 to 8.

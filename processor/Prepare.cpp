@@ -40,14 +40,14 @@ void FaustPlugInAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     LatencyMeta latency;
     dsp->metadata (&latency);
 
-    int latencySamples = -1;
+    int chosenLatency = -1;
     if (latency.frames > 0.0f)
-        latencySamples = (int) latency.frames;
+        chosenLatency = (int) latency.frames;
     else if (latency.seconds > 0.0f)
-        latencySamples = (int) ((double) latency.seconds * sampleRate);
+        chosenLatency = (int) ((double) latency.seconds * sampleRate);
 
-    if (latencySamples >= 0 && latencySamples != getLatencySamples())
-        setLatencySamples (latencySamples);
+    if (chosenLatency >= 0 && chosenLatency != getLatencySamples())
+        setLatencySamples (chosenLatency);
 
     magicState.prepareToPlay (sampleRate, samplesPerBlock);
     outputLevel->setupSource (getMainBusNumOutputChannels(), sampleRate, 500);
