@@ -59,7 +59,8 @@ TEST (Construction, HostParametersFollowTheControlsInDeclarationOrder)
         EXPECT_EQ (parameter->getParameterID().toStdString(), expected[(size_t) i]) << "index " << i;
         if (isBargraph (expected[(size_t) i]))
         {
-            EXPECT_EQ (parameter->convertFrom0to1 (parameters[i]->getDefaultValue()), 0.0f) << expected[(size_t) i];
+            EXPECT_EQ (parameter->convertFrom0to1 (parameters[i]->getDefaultValue()), 0.0f)
+                << expected[(size_t) i];
         }
     }
 

@@ -1,0 +1,135 @@
+#include "ProcessorTestSupport.h"
+
+using namespace processor_test;
+
+namespace
+{
+class DisplayTimer : public ::testing::Test
+{
+protected:
+    void SetUp() override { preparePlayer (processor, 8, 2, 48000.0, 256); }
+
+    // Runs the message loop until the processor's 40 ms timer has ticked once more.
+    void waitForTick()
+    {
+        processor.levelText[5] = "stale";
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (processor.levelText[5] == "stale" && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        ASSERT_NE (processor.levelText[5], "stale") << "the display timer did not tick";
+    }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id)
+    {
+        for (auto* p : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged->getParameterID() == id)
+                return *ranged;
+        ADD_FAILURE() << "no parameter " << id;
+        return dynamic_cast<juce::RangedAudioParameter&> (*processor.getParameters()[0]);
+    }
+
+    FaustPlugInAudioProcessor processor;
+};
+
+TEST_F (DisplayTimer, SwitchesAboveFourTenthsSnapToOn)
+{
+    for (const auto& [value, expected] :
+         { std::pair{ 0.7f, 1.0f }, { 0.4f, 1.0f }, { 0.3f, 0.3f }, { 0.0f, 0.0f } })
+    {
+        processor.controlMap.setParamValue ("/Hextune/Pressure", value);
+        processor.controlMap.setParamValue ("/Hextune/Brightness", 0.0f);
+        waitForTick();
+        EXPECT_EQ (processor.controlMap.getParamValue ("/Hextune/Pressure"), expected) << value;
+        EXPECT_EQ (processor.controlMap.getParamValue ("/Hextune/Brightness"), 0.0f) << value;
+    }
+}
+
+// The values a host parameter announces to its listeners (the host, the GUI's attachments). The
+// Faust parameter keeps its value in the DSP's cell, so announcements are what the host sees.
+struct Announcements : juce::AudioProcessorParameter::Listener
+{
+    explicit Announcements (juce::RangedAudioParameter& p)
+        : parameter (p)
+    {
+        parameter.addListener (this);
+    }
+    ~Announcements() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float newValue) override
+    {
+        values.push_back (parameter.convertFrom0to1 (newValue));
+    }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::RangedAudioParameter& parameter;
+    std::vector<float> values;
+};
+
+TEST_F (DisplayTimer, SnappedSwitchReachesItsHostParameterOneTickLater)
+{
+    auto& pressure = parameter ("/Hextune/Pressure");
+    waitForTick();
+    Announcements announced (pressure);
+
+    pressure.setValueNotifyingHost (0.7f);
+    EXPECT_FLOAT_EQ (processor.controlMap.getParamValue ("/Hextune/Pressure"), 0.7f);
+    waitForTick();
+    EXPECT_EQ (processor.controlMap.getParamValue ("/Hextune/Pressure"), 1.0f);
+    EXPECT_EQ (announced.values, (std::vector<float>{ 0.7f }));
+    waitForTick();
+    EXPECT_EQ (announced.values, (std::vector<float>{ 0.7f, 1.0f }));
+}
+
+TEST_F (DisplayTimer, OutOfRangeCellIsNotPassedToItsParameter)
+{
+    auto& freq = parameter ("/Hextune/Inputs/In_2/Analysis/freq");
+    waitForTick();
+    Announcements announced (freq);
+
+    processor.controlMap.setParamValue (analysisPath (2, "freq"), std::numeric_limits<float>::infinity());
+    waitForTick();
+    waitForTick();
+    EXPECT_TRUE (announced.values.empty());
+
+    processor.controlMap.setParamValue (analysisPath (2, "freq"), 610.0f);
+    waitForTick();
+    ASSERT_EQ (announced.values.size(), 1u);
+    EXPECT_NEAR (announced.values[0], 610.0f, 0.001f);
+}
+
+struct TextCase
+{
+    float deviation;
+    const char* semitones;
+    float level;
+    const char* levelText;
+    int note;
+    const char* noteText;
+};
+
+TEST_F (DisplayTimer, TextsShowEachStringFromString6Down)
+{
+    const TextCase cases[] = {
+        { 0.25f, "0.2", 126.99f, "126", 60, "60" }, { 0.75f, "0.8", 0.99f, "0", 40, "40" },
+        { 1.26f, "1.3", 127.0f, "127", -3, "-3" },  { 0.35f, "0.3", 64.5f, "64", 0, "0" },
+        { -0.04f, "-0.0", 3.0f, "3", 127, "127" },  { -0.25f, "-0.2", 0.0f, "0", 86, "86" },
+    };
+
+    // Case i goes to text index i, which is string 6 - i.
+    for (size_t i = 0; i < 6; ++i)
+    {
+        const auto s = 5 - i;
+        processor.deviation[s] = cases[i].deviation;
+        processor.level[s] = cases[i].level;
+        processor.currentNote[s] = cases[i].note;
+    }
+    waitForTick();
+
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ (processor.semitoneText[i], cases[i].semitones) << i;
+        EXPECT_EQ (processor.levelText[i], cases[i].levelText) << i;
+        EXPECT_EQ (processor.noteText[i], cases[i].noteText) << i;
+    }
+}
+} // namespace

@@ -1,0 +1,151 @@
+#include "ProcessorTestSupport.h"
+
+#include <utility>
+
+using namespace processor_test;
+
+namespace
+{
+// The real DSP plus the metadata entries a test wants it to declare.
+class DeclaringDsp : public decorator_dsp
+{
+public:
+    DeclaringDsp (base_dsp* analysis, std::vector<std::pair<std::string, std::string>> entriesToDeclare)
+        : decorator_dsp (analysis)
+        , entries (std::move (entriesToDeclare))
+    {
+    }
+
+    void metadata (Meta* m) override
+    {
+        for (const auto& [key, value] : entries)
+            m->declare (key.c_str(), value.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+struct LatencyListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            ++latencyChanges;
+    }
+    int latencyChanges = 0;
+};
+
+TEST (Prepare, SampleRateReachesTheDspTruncated)
+{
+    FaustPlugInAudioProcessor processor;
+    for (const auto& [rate, expected] :
+         { std::pair{ 44100.0, 44100 }, { 96000.7, 96000 }, { 47999.99, 47999 } })
+    {
+        preparePlayer (processor, 8, 2, rate, 256);
+        EXPECT_EQ (processor.dsp->getSampleRate(), expected) << rate;
+    }
+}
+
+TEST (Prepare, FillsTheControlMapAndSetsUpTheLevelSource)
+{
+    FaustPlugInAudioProcessor processor;
+    preparePlayer (processor, 8, 2, 44100.0, 512);
+    EXPECT_EQ (processor.controlMap.getFullpathMap().size(), 76u);
+    EXPECT_EQ (processor.outputLevel->getNumChannels(), 2);
+    EXPECT_EQ (processor.outputLevel->getHoldSamples(), 22050);
+
+    // Again: the same cells, the hold time follows the rate.
+    preparePlayer (processor, 8, 2, 48000.0, 512);
+    EXPECT_EQ (processor.controlMap.getFullpathMap().size(), 76u);
+    EXPECT_EQ (processor.controlMap.getFullpathMap()["/Hextune/Pressure"],
+               processor.stateUI.getFullpathMap()["/Hextune/Pressure"]);
+    EXPECT_EQ (processor.outputLevel->getHoldSamples(), 24000);
+}
+
+TEST (Prepare, RearmsTheFirstBlockAdaptation)
+{
+    FaustPlugInAudioProcessor processor;
+    preparePlayer (processor, 8, 2, 48000.0, 256);
+    processSilence (processor, 256);
+    EXPECT_FALSE (processor.firstCall.load());
+    preparePlayer (processor, 8, 2, 48000.0, 256);
+    EXPECT_TRUE (processor.firstCall.load());
+}
+
+TEST (Prepare, WithoutAMidiServiceRunsOnWithoutAPortAndTriesAgain)
+{
+    // These machines have no ALSA sequencer, so the virtual port cannot be made.
+    if (juce::File ("/dev/snd/seq").exists())
+        GTEST_SKIP() << "a MIDI sequencer is present";
+
+    FaustPlugInAudioProcessor processor;
+    preparePlayer (processor, 8, 2, 48000.0, 256);
+    EXPECT_EQ (processor.midiOutput, nullptr);
+    processSilence (processor, 256);
+    preparePlayer (processor, 8, 2, 48000.0, 128);
+    EXPECT_EQ (processor.midiOutput, nullptr);
+}
+
+TEST (Prepare, OwnDspDeclaresNoLatency)
+{
+    FaustPlugInAudioProcessor processor;
+    LatencyListener listener;
+    processor.addListener (&listener);
+    preparePlayer (processor, 8, 2, 48000.0, 256);
+    preparePlayer (processor, 8, 2, 44100.0, 64);
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+    EXPECT_EQ (listener.latencyChanges, 0);
+    processor.removeListener (&listener);
+}
+
+struct LatencyCase
+{
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    double rate;
+    int expected;
+};
+
+class DeclaredLatency : public ::testing::TestWithParam<LatencyCase>
+{
+};
+
+TEST_P (DeclaredLatency, ComesFromTheMetadata)
+{
+    const auto& c = GetParam();
+    FaustPlugInAudioProcessor processor;
+    processor.dsp = std::make_unique<DeclaringDsp> (processor.dsp.release(), c.entries);
+    LatencyListener listener;
+    processor.addListener (&listener);
+
+    preparePlayer (processor, 8, 2, c.rate, 256);
+    EXPECT_EQ (processor.getLatencySamples(), c.expected);
+    EXPECT_EQ (listener.latencyChanges, c.expected != 0 ? 1 : 0);
+
+    // The same latency again announces nothing.
+    preparePlayer (processor, 8, 2, c.rate, 256);
+    EXPECT_EQ (listener.latencyChanges, c.expected != 0 ? 1 : 0);
+    processor.removeListener (&listener);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Prepare, DeclaredLatency,
+    ::testing::Values (
+        LatencyCase{ "SecondsAreHeldAsFloat", { { "latency_sec", "0.01" } }, 48000.0, 479 },
+        LatencyCase{ "FramesWin", { { "latency_frames", "64" }, { "latency_sec", "0.5" } }, 48000.0, 64 },
+        LatencyCase{ "ZeroFramesFallToSeconds",
+                     { { "latency_frames", "0" }, { "latency_sec", "0.002" } },
+                     44100.0,
+                     88 },
+        LatencyCase{ "SamplesKey", { { "latency_samples", "32.9" } }, 48000.0, 32 },
+        LatencyCase{ "LastDeclarationHolds",
+                     { { "latency_frames", "16" }, { "latency_samples", "24" } },
+                     48000.0,
+                     24 },
+        LatencyCase{ "UnreadableChangesNothing", { { "latency_frames", "soon" } }, 48000.0, 0 },
+        LatencyCase{ "NegativeChangesNothing", { { "latency_sec", "-1" } }, 48000.0, 0 },
+        LatencyCase{ "OtherKeysIgnored", { { "Latency_Frames", "64" } }, 48000.0, 0 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+} // namespace
