@@ -1,12 +1,15 @@
 #include "kit/MagicGUIBuilder.h"
 
+#include "kit/EmbeddedResources.h"
 #include "kit/GuiItem.h"
+#include "kit/View.h"
 
 namespace foleys
 {
 
 MagicGUIBuilder::MagicGUIBuilder (MagicGUIState& state)
     : magicState (state)
+    , resourceLookup (&EmbeddedResources::findEmbeddedResource)
 {
 }
 
@@ -50,16 +53,56 @@ juce::StringArray MagicGUIBuilder::getFactoryNames() const
     return names;
 }
 
-std::unique_ptr<GuiItem> MagicGUIBuilder::createGuiItem (const juce::ValueTree& node)
+void MagicGUIBuilder::setResourceLookup (ResourceLookup lookup)
 {
-    auto found = factories.find (node.getType().toString());
-    if (found == factories.end() || !found->second)
+    resourceLookup = std::move (lookup);
+}
+
+juce::Image MagicGUIBuilder::findImage (const juce::String& name) const
+{
+    if (name.isEmpty() || !resourceLookup)
         return {};
 
-    auto item = found->second (*this, node);
-    if (item != nullptr)
-        item->update();
+    int size = 0;
+    const auto* data = resourceLookup (name.toRawUTF8(), size);
+    if (data == nullptr || size <= 0)
+        return {};
+
+    // The cache keys on the data, so every item naming the same resource shares one decode.
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+std::unique_ptr<GuiItem> MagicGUIBuilder::createGuiItem (const juce::ValueTree& node)
+{
+    std::unique_ptr<GuiItem> item;
+
+    if (node.hasType ("View"))
+    {
+        item = std::make_unique<View> (*this, node);
+    }
+    else
+    {
+        auto found = factories.find (node.getType().toString());
+        if (found == factories.end() || !found->second)
+            return {};
+        item = found->second (*this, node);
+    }
+
+    if (item == nullptr)
+        return {};
+
+    item->createSubComponents();
+    item->updateInternal();
     return item;
+}
+
+std::unique_ptr<GuiItem> MagicGUIBuilder::createGUI (const juce::ValueTree& guiTree)
+{
+    stylesheet.setStyles (guiTree.getChildWithName ("Styles"));
+    const auto root = guiTree.getChildWithName ("View");
+    if (!root.isValid())
+        return {};
+    return createGuiItem (root);
 }
 
 } // namespace foleys

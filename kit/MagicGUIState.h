@@ -57,6 +57,9 @@ public:
 
     virtual juce::AudioProcessor* getProcessor() { return nullptr; }
 
+    // The notes that on-screen keyboards and drum pads play; the processor may read it per block.
+    juce::MidiKeyboardState& getKeyboardState() { return keyboardState; }
+
     // Lets every registered object that needs the audio format prepare itself.
     virtual void prepareToPlay (double sampleRate, int blockSize);
 
@@ -96,6 +99,7 @@ private:
     };
 
     juce::ValueTree guiTree;
+    juce::MidiKeyboardState keyboardState;
     std::map<juce::String, std::unique_ptr<HolderBase>> objects;
     std::map<juce::String, std::function<void()>> triggers;
 

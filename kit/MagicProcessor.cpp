@@ -1,5 +1,7 @@
 #include "kit/MagicProcessor.h"
 
+#include "kit/MagicPluginEditor.h"
+
 namespace foleys
 {
 
@@ -39,12 +41,17 @@ juce::ValueTree MagicProcessor::createGuiValueTree()
 
 juce::AudioProcessorEditor* MagicProcessor::createEditor()
 {
+    // Parameters are usually added after the state was made; look them up afresh for the items.
     magicState.updateParameterMap();
 
-    // Until the kit's own editor is in place the generic one shows the parameters.
     auto builder = std::make_unique<MagicGUIBuilder> (magicState);
     initialiseBuilder (*builder);
-    return new juce::GenericAudioProcessorEditor (*this);
+
+    auto guiTree = magicState.getGuiTree();
+    if (!guiTree.getChildWithName ("View").isValid())
+        guiTree = createGuiValueTree();
+
+    return new MagicPluginEditor (*this, std::move (builder), guiTree);
 }
 
 } // namespace foleys

@@ -1,0 +1,71 @@
+#include "kit/MagicPluginEditor.h"
+
+namespace foleys
+{
+
+namespace
+{
+int readSize (const juce::var& value, int fallback)
+{
+    const auto text = value.toString().trim();
+    return text.isEmpty() ? fallback : juce::roundToInt (text.getFloatValue());
+}
+
+bool readFlag (const juce::var& value, bool fallback)
+{
+    const auto text = value.toString().trim();
+    if (text.isEmpty())
+        return fallback;
+    return text == "1" || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes");
+}
+} // namespace
+
+MagicPluginEditor::MagicPluginEditor (juce::AudioProcessor& processor,
+                                      std::unique_ptr<MagicGUIBuilder> builderToUse,
+                                      const juce::ValueTree& guiTree)
+    : juce::AudioProcessorEditor (processor)
+    , builder (std::move (builderToUse))
+{
+    rootItem = builder->createGUI (guiTree);
+
+    // An unbounded side still needs a finite limit for the constrainer.
+    constexpr int unlimited = 16384;
+    int minWidth = 0, maxWidth = unlimited, minHeight = 0, maxHeight = unlimited;
+    int width = defaultWidth, height = defaultHeight;
+    bool resizable = true, resizeCorner = true;
+
+    if (rootItem != nullptr)
+    {
+        addAndMakeVisible (*rootItem);
+        minWidth = juce::jmax (0, readSize (rootItem->getProperty ("min-width"), 0));
+        minHeight = juce::jmax (0, readSize (rootItem->getProperty ("min-height"), 0));
+        maxWidth = juce::jmax (minWidth, readSize (rootItem->getProperty ("max-width"), unlimited));
+        maxHeight = juce::jmax (minHeight, readSize (rootItem->getProperty ("max-height"), unlimited));
+        width = readSize (rootItem->getProperty ("width"), defaultWidth);
+        height = readSize (rootItem->getProperty ("height"), defaultHeight);
+        resizable = readFlag (rootItem->getProperty ("resizable"), true);
+        resizeCorner = readFlag (rootItem->getProperty ("resize-corner"), resizable);
+    }
+
+    setResizable (resizable, resizable && resizeCorner);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    setSize (juce::jlimit (minWidth, maxWidth, width), juce::jlimit (minHeight, maxHeight, height));
+}
+
+MagicPluginEditor::~MagicPluginEditor()
+{
+    rootItem.reset();
+}
+
+void MagicPluginEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+}
+
+void MagicPluginEditor::resized()
+{
+    if (rootItem != nullptr)
+        rootItem->setBounds (getLocalBounds());
+}
+
+} // namespace foleys
