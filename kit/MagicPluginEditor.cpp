@@ -47,8 +47,9 @@ MagicPluginEditor::MagicPluginEditor (juce::AudioProcessor& processor,
         resizeCorner = readFlag (rootItem->getProperty ("resize-corner"), resizable);
     }
 
-    setResizable (resizable, resizable && resizeCorner);
+    // Limits first: JUCE's limits call decides resizability by itself, the root's word comes last.
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    setResizable (resizable, resizable && resizeCorner);
     setSize (juce::jlimit (minWidth, maxWidth, width), juce::jlimit (minHeight, maxHeight, height));
 }
 

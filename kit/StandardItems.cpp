@@ -202,6 +202,14 @@ public:
             auto choices = parameter->getAllValueStrings();
             if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
                 choices = choice->choices;
+
+            // A stepped float parameter names no states of its own: its texts at each step do.
+            const auto& range = parameter->getNormalisableRange();
+            const auto steps =
+                range.interval > 0.0f ? int ((range.end - range.start) / range.interval) + 1 : 0;
+            if (choices.isEmpty() && steps >= 2 && steps <= 256)
+                for (int i = 0; i < steps; ++i)
+                    choices.add (parameter->getText (float (i) / float (steps - 1), 32));
             comboBox.addItemList (choices, 1);
             attachment = std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, comboBox, nullptr);
             attachedId = id;

@@ -83,6 +83,12 @@ juce::Colour Stylesheet::parsePlainColour (const juce::String& text, juce::Colou
         return juce::Colour (text.length() == 6 ? (value | 0xff000000u) : value);
     }
 
+    // JUCE's name table lacks its two transparent constants.
+    if (text.equalsIgnoreCase ("transparentblack"))
+        return juce::Colours::transparentBlack;
+    if (text.equalsIgnoreCase ("transparentwhite"))
+        return juce::Colours::transparentWhite;
+
     return juce::Colours::findColourForName (text, fallback);
 }
 
