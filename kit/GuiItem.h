@@ -65,6 +65,7 @@ public:
         float minWidth = 0.0f, maxWidth = -1.0f, minHeight = 0.0f, maxHeight = -1.0f;
     };
     const SizeLimits& getSizeLimits() const { return limits; }
+    const juce::Image& getBackgroundImage() const { return backgroundImage; }
 
     // A "linear-gradient(angle, p% colour, ...)" text as colour stops; an angle of 0 runs upwards.
     struct Gradient

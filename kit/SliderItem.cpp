@@ -118,6 +118,14 @@ std::unique_ptr<GuiItem> SliderItem::factory (MagicGUIBuilder& builder, const ju
     return std::make_unique<SliderItem> (builder, node);
 }
 
+void SliderItem::resized()
+{
+    GuiItem::resized();
+    // "auto" picks bar or knob by the shape of the place, which is known only now.
+    slider.setSliderStyle (
+        sliderStyleFromText (getProperty ("slider-type").toString().trim(), getClientBounds()));
+}
+
 void SliderItem::update()
 {
     slider.setSliderStyle (

@@ -43,6 +43,7 @@ public:
 
     juce::Component* getWrappedComponent() override { return &slider; }
     void update() override;
+    void resized() override;
     juce::String getControlledParameterID() const override { return attachedId; }
 
     FilmstripSlider& getSlider() { return slider; }

@@ -638,21 +638,29 @@ public:
     }
 
 private:
-    void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override { triggerRepaint(); }
-    void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override { triggerRepaint(); }
-
-    // Notes may arrive from the audio thread.
-    void triggerRepaint()
+    // Notes may arrive from the audio thread; the updater posts its one prepared message.
+    void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override
     {
-        juce::MessageManager::callAsync (
-            [safe = juce::Component::SafePointer<DrumpadComponent> (this)]
-            {
-                if (safe != nullptr)
-                    safe->repaint();
-            });
+        repaintTrigger.triggerAsyncUpdate();
+    }
+    void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override
+    {
+        repaintTrigger.triggerAsyncUpdate();
     }
 
+    struct RepaintTrigger : juce::AsyncUpdater
+    {
+        explicit RepaintTrigger (juce::Component& c)
+            : component (c)
+        {
+        }
+        ~RepaintTrigger() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { component.repaint(); }
+        juce::Component& component;
+    };
+
     juce::MidiKeyboardState& keyboardState;
+    RepaintTrigger repaintTrigger{ *this };
     int columns = 4, rows = 4, baseNote = 36;
     int heldNote = -1;
 };

@@ -21,7 +21,10 @@ void TestProcessor::initialiseBuilder (foleys::MagicGUIBuilder& builder)
 {
     ++builderHookCalls;
     foleys::MagicProcessor::initialiseBuilder (builder);
-    builder.setResourceLookup (&findTestResource);
+    if (useTestResources)
+        builder.setResourceLookup (&findTestResource);
+    if (extraHook)
+        extraHook (builder);
 }
 
 juce::Colour stripFrameColour (int frame)

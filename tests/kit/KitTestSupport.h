@@ -4,6 +4,7 @@
 #include "kit/MagicGUIBuilder.h"
 #include "kit/MagicProcessor.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -37,6 +38,9 @@ public:
     juce::AudioParameterFloat* bend = nullptr;   // "bend", 1..48 step 1
     juce::AudioParameterFloat* toggle = nullptr; // "toggle", 0..1 step 1
     int builderHookCalls = 0;
+    // Set to false to use the program's own embedded resources.
+    bool useTestResources = true;
+    std::function<void (foleys::MagicGUIBuilder&)> extraHook;
 };
 
 // Image resources made at run time: "strip4_png" holds four 8x8 frames stacked top to bottom,
