@@ -1,5 +1,7 @@
 #include "dsp/ButterworthLowpass4.h"
 
+#include "dsp/FloatLanes.h"
+
 #include <cmath>
 
 ButterworthLowpass4 ButterworthLowpass4::preset()
@@ -76,6 +78,66 @@ void ButterworthLowpass4::processInPlace (float* samples, int count)
     state[1] = s1;
     state[2] = s2;
     state[3] = s3;
+}
+
+void ButterworthLowpass4::processInPlace (ButterworthLowpass4* const* filters, float* const* channels,
+                                          int numFilters, int count)
+{
+    alignas (16) float coefficients[6][FloatLanes::size] = {};
+    LaneChannels lanes;
+    for (int l = 0; l < numFilters && l < FloatLanes::size; ++l)
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            coefficients[j][l] = filters[l]->feedback[j];
+        }
+        coefficients[4][l] = filters[l]->inputGain;
+        lanes.channels[l] = channels[l];
+    }
+    alignas (16) float states[4][FloatLanes::size] = {};
+    for (int l = 0; l < numFilters && l < FloatLanes::size; ++l)
+        for (int j = 0; j < 4; ++j)
+            states[j][l] = filters[l]->state[j];
+
+    const auto f0 = FloatLanes::load (coefficients[0]), f1 = FloatLanes::load (coefficients[1]);
+    const auto f2 = FloatLanes::load (coefficients[2]), f3 = FloatLanes::load (coefficients[3]);
+    const auto gainIn = FloatLanes::load (coefficients[4]);
+    auto s0 = FloatLanes::load (states[0]), s1 = FloatLanes::load (states[1]);
+    auto s2 = FloatLanes::load (states[2]), s3 = FloatLanes::load (states[3]);
+
+    auto step = [&] (FloatLanes sample)
+    {
+        const auto x = sample * gainIn;
+        const auto w1 = (x - f0 * s0) - f1 * s1;
+        const auto y1 = ((s0 + s0) + w1) + s1;
+        s1 = s0;
+        s0 = w1;
+        const auto w2 = (y1 - f2 * s2) - f3 * s3;
+        const auto y2 = ((s2 + s2) + w2) + s3;
+        s3 = s2;
+        s2 = w2;
+        return y2;
+    };
+
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        FloatLanes x[4];
+        lanes.gatherFour (i, x);
+        for (auto& sample : x)
+            sample = step (sample);
+        lanes.scatterFour (i, x);
+    }
+    for (; i < count; ++i)
+        lanes.scatter (i, step (lanes.gather (i)));
+
+    s0.store (states[0]);
+    s1.store (states[1]);
+    s2.store (states[2]);
+    s3.store (states[3]);
+    for (int l = 0; l < numFilters && l < FloatLanes::size; ++l)
+        for (int j = 0; j < 4; ++j)
+            filters[l]->state[j] = states[j][l];
 }
 
 void ButterworthLowpass4::resetNonFiniteState()

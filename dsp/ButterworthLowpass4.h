@@ -25,6 +25,12 @@ struct ButterworthLowpass4
 
     void processInPlace (float* samples, int count);
 
+    // Runs up to eight independent filters side by side, each over its own channel of count
+    // samples. Each filter does the same arithmetic as processInPlace; running them in lanes
+    // only overlaps their feedback chains.
+    static void processInPlace (ButterworthLowpass4* const* filters, float* const* channels, int numFilters,
+                                int count);
+
     // A state made non-finite by a NaN or infinite input would otherwise stay so for ever.
     void resetNonFiniteState();
 };

@@ -115,36 +115,89 @@ void LanczosWeights::build (uint64_t newSrcLen, uint64_t newDstLen)
     }
 }
 
+namespace
+{
+// Output i of the cached path, one tap after the other as the plain loop runs them.
+inline float resampleOne (const LanczosWeights& lw, const float* src, uint64_t i, bool inPlace)
+{
+    const uint64_t left = lw.firstTap[i];
+    const uint32_t taps = lw.tapCount[i];
+    const float* w = lw.weights.data() + lw.weightBase[i];
+    float acc = 0.0f;
+
+    if (inPlace && left <= i && i < left + taps)
+    {
+        // The tap at i reads this output's own running sum, as the plain loop's writes
+        // to dst[i] after each tap make it do.
+        const uint64_t own = i - left;
+        for (uint64_t t = 0; t < own; ++t)
+            acc = acc + w[t] * src[left + t];
+        acc = acc + w[own] * acc;
+        for (uint64_t t = own + 1; t < taps; ++t)
+            acc = acc + w[t] * src[left + t];
+    }
+    else
+    {
+        for (uint32_t t = 0; t < taps; ++t)
+            acc = acc + w[t] * src[left + t];
+    }
+
+    const float sum = lw.weightSums[i];
+    return dividesBySum (sum) ? acc / sum : acc;
+}
+
+constexpr uint64_t lanes = 8;
+} // namespace
+
 void lanczosResampleWithWeights (const LanczosWeights& lw, const float* src, float* dst)
 {
     const bool inPlace = src == dst;
+    uint64_t i = 0;
 
-    for (uint64_t i = 0; i < lw.dstLen; ++i)
+    while (i < lw.dstLen)
     {
-        const uint64_t left = lw.firstTap[i];
+        // Each output's sum is one long chain of dependent additions. Running several outputs
+        // side by side hides that latency without changing any output's order of operations.
+        // That is only allowed where no output of the group reads a position the group writes.
+        const uint64_t last = i + lanes - 1;
+        const bool fullGroup =
+            last < lw.dstLen && lw.tapCount[i] == lw.tapCount[last] && (!inPlace || lw.firstTap[i] > last);
+        if (!fullGroup)
+        {
+            dst[i] = resampleOne (lw, src, i, inPlace);
+            ++i;
+            continue;
+        }
+
         const uint32_t taps = lw.tapCount[i];
-        const float* w = lw.weights.data() + lw.weightBase[i];
-        float acc = 0.0f;
-
-        if (inPlace && left <= i && i < left + taps)
+        bool sameTaps = true;
+        for (uint64_t l = 1; l < lanes - 1; ++l)
+            sameTaps = sameTaps && lw.tapCount[i + l] == taps;
+        if (!sameTaps)
         {
-            // The tap at i reads this output's own running sum, as the plain loop's writes
-            // to dst[i] after each tap would make it do.
-            const uint64_t own = i - left;
-            for (uint64_t t = 0; t < own; ++t)
-                acc = acc + w[t] * src[left + t];
-            acc = acc + w[own] * acc;
-            for (uint64_t t = own + 1; t < taps; ++t)
-                acc = acc + w[t] * src[left + t];
-        }
-        else
-        {
-            for (uint32_t t = 0; t < taps; ++t)
-                acc = acc + w[t] * src[left + t];
+            dst[i] = resampleOne (lw, src, i, inPlace);
+            ++i;
+            continue;
         }
 
-        const float sum = lw.weightSums[i];
-        dst[i] = dividesBySum (sum) ? acc / sum : acc;
+        const float* w[lanes];
+        const float* x[lanes];
+        float acc[lanes];
+        for (uint64_t l = 0; l < lanes; ++l)
+        {
+            w[l] = lw.weights.data() + lw.weightBase[i + l];
+            x[l] = src + lw.firstTap[i + l];
+            acc[l] = 0.0f;
+        }
+        for (uint32_t t = 0; t < taps; ++t)
+            for (uint64_t l = 0; l < lanes; ++l)
+                acc[l] = acc[l] + w[l][t] * x[l][t];
+        for (uint64_t l = 0; l < lanes; ++l)
+        {
+            const float sum = lw.weightSums[i + l];
+            dst[i + l] = dividesBySum (sum) ? acc[l] / sum : acc[l];
+        }
+        i += lanes;
     }
 }
 

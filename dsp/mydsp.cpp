@@ -1,5 +1,7 @@
 #include "dsp/mydsp.h"
 
+#include "dsp/FloatLanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -191,13 +193,22 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
     if (trackerScratch.size() < size_t (frames))
         trackerScratch.resize (size_t (frames));
 
+    // The strings' lowpasses do not depend on each other's resampling or tracking, so they can
+    // all run first, side by side.
+    ButterworthLowpass4* lowpasses[numStrings];
+    float* stringChannels[numStrings];
+    for (int s = 0; s < numStrings; ++s)
+    {
+        lowpasses[s] = &analysers[size_t (s)].lowpass;
+        stringChannels[s] = inputs[inputChannel (s)];
+    }
+    ButterworthLowpass4::processInPlace (lowpasses, stringChannels, numStrings, frames);
+
     for (int s = 0; s < numStrings; ++s)
     {
         auto& analyser = analysers[size_t (s)];
-        float* channel = inputs[inputChannel (s)];
+        float* channel = stringChannels[s];
         const int factor = decimation (s);
-
-        analyser.lowpass.processInPlace (channel, frames);
 
         const uint64_t decimated = uint64_t (frames) / uint64_t (factor);
         lanczosResampleWithWeights (resamplerWeights.get (uint64_t (frames), decimated), channel, channel);
@@ -224,6 +235,10 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
             std::memcpy (outputs[1], inputs[1], size_t (frames) * sizeof (float));
     }
 
+    // The followers of all strings run in lanes, one lane per string.
+    alignas (16) float constants[8][FloatLanes::size] = {};
+    alignas (16) float states[4][FloatLanes::size] = {};
+    LaneChannels lanes;
     for (int s = 0; s < numStrings; ++s)
     {
         const float p3 = timeConstantPole (amp3Speed[s] * decayToTimeConstant, samplePeriod);
@@ -231,42 +246,73 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
         const float pa = timeConstantPole (ampSmoothing[s], samplePeriod);
         const float stringGain = gain[s];
         const float g2 = stringGain * stringGain;
-        const float gw = g2 * rmsWeight;
-        const float w3 = 1.0f - p3;
-        const float w2 = 1.0f - p2;
-        const float wa = 1.0f - pa;
-        const float pole = rmsPole;
+        constants[0][s] = p3;
+        constants[1][s] = p2;
+        constants[2][s] = pa;
+        constants[3][s] = g2;
+        constants[4][s] = g2 * rmsWeight;
+        constants[5][s] = 1.0f - p3;
+        constants[6][s] = 1.0f - p2;
+        constants[7][s] = 1.0f - pa;
+        states[0][s] = amp3State[s];
+        states[1][s] = amp2State[s];
+        states[2][s] = rmsState[s];
+        states[3][s] = amplitudeState[s];
+        lanes.channels[s] = stringChannels[s];
+    }
 
-        const float* x = inputs[inputChannel (s)];
-        float a3 = amp3State[s];
-        float a2 = amp2State[s];
-        float ms = rmsState[s];
-        float level = amplitudeState[s];
+    {
+        const auto p3 = FloatLanes::load (constants[0]), p2 = FloatLanes::load (constants[1]);
+        const auto pa = FloatLanes::load (constants[2]), g2 = FloatLanes::load (constants[3]);
+        const auto gw = FloatLanes::load (constants[4]), w3 = FloatLanes::load (constants[5]);
+        const auto w2 = FloatLanes::load (constants[6]), wa = FloatLanes::load (constants[7]);
+        alignas (16) float poleLanes[FloatLanes::size];
+        for (float& p : poleLanes)
+            p = rmsPole;
+        const auto pole = FloatLanes::load (poleLanes);
+        auto a3 = FloatLanes::load (states[0]), a2 = FloatLanes::load (states[1]);
+        auto ms = FloatLanes::load (states[2]), level = FloatLanes::load (states[3]);
 
-        // The strings are independent, so running one string's whole block at a time gives the
-        // same values as interleaving them sample by sample.
-        for (int i = 0; i < frames; ++i)
+        auto step = [&] (FloatLanes x)
         {
-            const float x2 = x[i] * x[i];
-            const float u = g2 * x2;
+            const auto x2 = x * x;
+            const auto u = g2 * x2;
             a3 = u * w3 + a3 * p3;
             a2 = u * w2 + a2 * p2;
             ms = x2 * gw + ms * pole;
-            level = sqrtf (ms) * wa + level * pa;
-        }
+            level = sqrt (ms) * wa + level * pa;
+        };
 
-        amp3State[s] = a3;
-        amp2State[s] = a2;
-        rmsState[s] = ms;
-        amplitudeState[s] = level;
+        int i = 0;
+        for (; i + 4 <= frames; i += 4)
+        {
+            FloatLanes x[4];
+            lanes.gatherFour (i, x);
+            for (const auto& sample : x)
+                step (sample);
+        }
+        for (; i < frames; ++i)
+            step (lanes.gather (i));
+
+        a3.store (states[0]);
+        a2.store (states[1]);
+        ms.store (states[2]);
+        level.store (states[3]);
+    }
+
+    for (int s = 0; s < numStrings; ++s)
+    {
+        amp3State[s] = states[0][s];
+        amp2State[s] = states[1][s];
+        rmsState[s] = states[2][s];
+        amplitudeState[s] = states[3][s];
         if (frames > 0)
         {
-            // Only the last sample's values remain visible between blocks.
-            amp3[s] = sqrtf (a3);
-            amp2[s] = sqrtf (a2);
-            amplitude[s] = level;
+            // Only the last sample's values stay visible between blocks.
+            amp3[s] = sqrtf (amp3State[s]);
+            amp2[s] = sqrtf (amp2State[s]);
+            amplitude[s] = amplitudeState[s];
         }
-
         resetNonFiniteStates (s);
     }
 }

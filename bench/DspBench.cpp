@@ -1,0 +1,143 @@
+#include "dsp/FastHartleyTransform.h"
+#include "dsp/mydsp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int sampleRate = 48000;
+constexpr double openStrings[6] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 }; // In_6 .. In_1
+
+// Two seconds of eight channels: a plucked, decaying harmonic tone on each string, re-plucked
+// every half second with a short noise burst, and program material on channels 0 and 1.
+std::array<std::vector<float>, 8> makeInput()
+{
+    const int length = 2 * sampleRate;
+    std::array<std::vector<float>, 8> channels;
+    std::mt19937 rng (42);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    for (auto& c : channels)
+        c.resize (size_t (length));
+
+    for (int s = 0; s < 6; ++s)
+    {
+        auto& c = channels[size_t (7 - s)];
+        for (int i = 0; i < length; ++i)
+        {
+            const double t = double (i % (sampleRate / 2)) / sampleRate;
+            double v = 0.0;
+            for (int h = 1; h <= 6; ++h)
+                v += std::sin (2.0 * M_PI * openStrings[s] * h * t) * std::exp (-t * (2.0 + h)) / h;
+            const float burst = t < 0.005 ? 0.3f * noise (rng) : 0.0f;
+            c[size_t (i)] = float (0.4 * v) + burst;
+        }
+    }
+    for (int i = 0; i < length; ++i)
+    {
+        channels[0][size_t (i)] = 0.1f * noise (rng);
+        channels[1][size_t (i)] = 0.1f * noise (rng);
+    }
+    return channels;
+}
+
+void computeBlock (benchmark::State& state)
+{
+    const int blockSize = int (state.range (0));
+    static const auto input = makeInput();
+    const int length = int (input[0].size());
+
+    mydsp dsp;
+    dsp.instanceResetUserInterface();
+    dsp.instanceConstants (sampleRate);
+    dsp.instanceClear();
+
+    std::array<std::vector<float>, 8> work;
+    std::array<float*, 8> channels{};
+    for (size_t c = 0; c < 8; ++c)
+    {
+        work[c].resize (size_t (blockSize));
+        channels[c] = work[c].data();
+    }
+
+    ScopedNoDenormals noDenormals;
+    int position = 0;
+    for (auto _ : state)
+    {
+        if (position + blockSize > length)
+            position = 0;
+        for (size_t c = 0; c < 8; ++c)
+            std::copy_n (input[c].data() + position, blockSize, work[c].data());
+        position += blockSize;
+
+        dsp.compute (-1.0, blockSize, channels.data(), channels.data());
+        benchmark::DoNotOptimize (dsp.amplitude);
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["ns_per_block"] = benchmark::Counter (1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                                   benchmark::Counter::kInvert);
+    state.counters["realtime_factor"] =
+        benchmark::Counter (double (blockSize) / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The plain resampler against the one with cached weights, for one string of a 256-sample block.
+void resamplePlain (benchmark::State& state)
+{
+    std::vector<float> buffer (256, 0.25f);
+    for (auto _ : state)
+    {
+        lanczosResample (buffer.data(), 256, buffer.data(), 32);
+        benchmark::DoNotOptimize (buffer.data());
+    }
+}
+
+void resampleCached (benchmark::State& state)
+{
+    std::vector<float> buffer (256, 0.25f);
+    LanczosWeightCache cache;
+    for (auto _ : state)
+    {
+        lanczosResampleWithWeights (cache.get (256, 32), buffer.data(), buffer.data());
+        benchmark::DoNotOptimize (buffer.data());
+    }
+}
+} // namespace
+
+BENCHMARK (computeBlock)->Arg (64)->Arg (256)->Arg (1024);
+BENCHMARK (resamplePlain);
+BENCHMARK (resampleCached);
+namespace
+{
+void hartley128(benchmark::State& state)
+{
+    std::vector<float> buffer(128, 0.0f);
+    buffer[3] = 1.0f;
+    for (auto _ : state)
+    {
+        fastHartleyTransform(buffer.data(), 128);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+
+void trackerAnalysis(benchmark::State& state)
+{
+    std::unique_ptr<PitchTracker, PitchTrackerDeleter> tracker(pitchTrackerCreate());
+    std::vector<float> in(8), out(8);
+    int phase = 0;
+    for (auto _ : state)
+    {
+        for (auto& v : in)
+            v = std::sin(0.3f * float(phase++));
+        pitchTrackerProcess(tracker.get(), in.data(), out.data(), 8);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+} // namespace
+BENCHMARK(hartley128);
+BENCHMARK(trackerAnalysis);
+BENCHMARK_MAIN();

@@ -1,0 +1,156 @@
+#pragma once
+
+// Eight single-precision lanes with per-lane IEEE arithmetic: each lane rounds exactly as the
+// same scalar operation would, so running independent strings side by side changes no bit.
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#else
+#include <cmath>
+#endif
+
+struct FloatLanes
+{
+    static constexpr int size = 8;
+
+#if defined(__SSE2__)
+    __m128 lo, hi;
+
+    static FloatLanes zero()
+    {
+        return { _mm_setzero_ps(), _mm_setzero_ps() };
+    }
+    static FloatLanes load (const float* p)
+    {
+        return { _mm_loadu_ps (p), _mm_loadu_ps (p + 4) };
+    }
+    void store (float* p) const
+    {
+        _mm_storeu_ps (p, lo);
+        _mm_storeu_ps (p + 4, hi);
+    }
+    friend FloatLanes operator+ (FloatLanes a, FloatLanes b)
+    {
+        return { _mm_add_ps (a.lo, b.lo), _mm_add_ps (a.hi, b.hi) };
+    }
+    friend FloatLanes operator- (FloatLanes a, FloatLanes b)
+    {
+        return { _mm_sub_ps (a.lo, b.lo), _mm_sub_ps (a.hi, b.hi) };
+    }
+    friend FloatLanes operator* (FloatLanes a, FloatLanes b)
+    {
+        return { _mm_mul_ps (a.lo, b.lo), _mm_mul_ps (a.hi, b.hi) };
+    }
+    friend FloatLanes sqrt (FloatLanes a)
+    {
+        return { _mm_sqrt_ps (a.lo), _mm_sqrt_ps (a.hi) };
+    }
+#else
+    float v[size];
+
+    static FloatLanes zero()
+    {
+        return {};
+    }
+    static FloatLanes load (const float* p)
+    {
+        FloatLanes r;
+        for (int i = 0; i < size; ++i)
+            r.v[i] = p[i];
+        return r;
+    }
+    void store (float* p) const
+    {
+        for (int i = 0; i < size; ++i)
+            p[i] = v[i];
+    }
+    template <typename Op> static FloatLanes apply (FloatLanes a, FloatLanes b, Op op)
+    {
+        FloatLanes r;
+        for (int i = 0; i < size; ++i)
+            r.v[i] = op (a.v[i], b.v[i]);
+        return r;
+    }
+    friend FloatLanes operator+ (FloatLanes a, FloatLanes b)
+    {
+        return apply (a, b, [] (float x, float y) { return x + y; });
+    }
+    friend FloatLanes operator- (FloatLanes a, FloatLanes b)
+    {
+        return apply (a, b, [] (float x, float y) { return x - y; });
+    }
+    friend FloatLanes operator* (FloatLanes a, FloatLanes b)
+    {
+        return apply (a, b, [] (float x, float y) { return x * y; });
+    }
+    friend FloatLanes sqrt (FloatLanes a)
+    {
+        FloatLanes r;
+        for (int i = 0; i < size; ++i)
+            r.v[i] = std::sqrt (a.v[i]);
+        return r;
+    }
+#endif
+};
+
+// Gathers sample i of up to eight channels into lanes and scatters them back; lanes without a
+// channel read 0 and are not written.
+struct LaneChannels
+{
+    float* channels[FloatLanes::size] = {};
+
+    FloatLanes gather (int i) const
+    {
+        alignas (16) float v[FloatLanes::size];
+        for (int l = 0; l < FloatLanes::size; ++l)
+            v[l] = channels[l] != nullptr ? channels[l][i] : 0.0f;
+        return FloatLanes::load (v);
+    }
+
+    void scatter (int i, FloatLanes x) const
+    {
+        alignas (16) float v[FloatLanes::size];
+        x.store (v);
+        for (int l = 0; l < FloatLanes::size; ++l)
+            if (channels[l] != nullptr)
+                channels[l][i] = v[l];
+    }
+
+    // Samples i .. i + 3 of every channel, one lane vector per sample. Loading whole runs of a
+    // channel and transposing them is much cheaper than gathering one sample at a time.
+    void gatherFour (int i, FloatLanes (&x)[4]) const
+    {
+#if defined(__SSE2__)
+        __m128 r[FloatLanes::size];
+        for (int l = 0; l < FloatLanes::size; ++l)
+            r[l] = channels[l] != nullptr ? _mm_loadu_ps (channels[l] + i) : _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
+        _MM_TRANSPOSE4_PS (r[4], r[5], r[6], r[7]);
+        for (int k = 0; k < 4; ++k)
+            x[k] = { r[k], r[4 + k] };
+#else
+        for (int k = 0; k < 4; ++k)
+            x[k] = gather (i + k);
+#endif
+    }
+
+    void scatterFour (int i, const FloatLanes (&x)[4]) const
+    {
+#if defined(__SSE2__)
+        __m128 r[FloatLanes::size];
+        for (int k = 0; k < 4; ++k)
+        {
+            r[k] = x[k].lo;
+            r[4 + k] = x[k].hi;
+        }
+        _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
+        _MM_TRANSPOSE4_PS (r[4], r[5], r[6], r[7]);
+        for (int l = 0; l < FloatLanes::size; ++l)
+            if (channels[l] != nullptr)
+                _mm_storeu_ps (channels[l] + i, r[l]);
+#else
+        for (int k = 0; k < 4; ++k)
+            scatter (i + k, x[k]);
+#endif
+    }
+};
