@@ -102,38 +102,137 @@ inline void nextTwiddle (unsigned& counter, int k, float* cosWork, float* sinWor
     sinWork[i] = fhtHalfSecantTable[i] * (sinWork[i - 1] + sinWork[h]);
     cosWork[i] = fhtHalfSecantTable[i] * (cosWork[i - 1] + cosWork[h]);
 }
-} // namespace
-
-void fastHartleyTransform (float* data, int n)
+// Twiddles from the recurrence over working tables held by the caller.
+struct RecurrenceTwiddles
 {
-    if (n <= 0)
-        return;
-
-    // Working tables per call: each stage re-seeds what it reads, so the result matches a
-    // shared pair while calls from different threads cannot disturb each other.
     float cosWork[tableSize];
     float sinWork[tableSize];
-    std::memcpy (cosWork, fhtCosTable, sizeof (cosWork));
-    std::memcpy (sinWork, fhtSinTable, sizeof (sinWork));
+    unsigned counter = 0;
 
+    RecurrenceTwiddles()
+    {
+        std::memcpy (cosWork, fhtCosTable, sizeof (cosWork));
+        std::memcpy (sinWork, fhtSinTable, sizeof (sinWork));
+    }
+
+    void beginStage (int k)
+    {
+        for (int i = 2; i <= k; ++i)
+        {
+            cosWork[i] = fhtCosTable[i];
+            sinWork[i] = fhtSinTable[i];
+        }
+        counter = 0;
+    }
+
+    void next (int k, int, float& c1, float& s1) { nextTwiddle (counter, k, cosWork, sinWork, c1, s1); }
+};
+
+// The twiddles of a 128-point transform, produced once by the same recurrence: each stage
+// re-seeds the working tables, so the sequence never depends on earlier calls.
+struct Twiddles128
+{
+    // Stage k = 3 needs j = 1 .. 3, stage k = 5 needs j = 1 .. 15.
+    float c1[2][16];
+    float s1[2][16];
+
+    Twiddles128()
+    {
+        RecurrenceTwiddles recurrence;
+        for (int stage = 0; stage < 2; ++stage)
+        {
+            const int k = 3 + 2 * stage;
+            recurrence.beginStage (k);
+            for (int j = 1; j < (1 << k) / 2; ++j)
+                recurrence.next (k, j, c1[stage][j], s1[stage][j]);
+        }
+    }
+
+    static const Twiddles128& get()
+    {
+        static const Twiddles128 twiddles;
+        return twiddles;
+    }
+};
+
+struct TableTwiddles128
+{
+    const Twiddles128& table = Twiddles128::get();
+    int stage = -1;
+
+    void beginStage (int) { ++stage; }
+    void next (int, int j, float& c1, float& s1)
+    {
+        c1 = table.c1[stage][j];
+        s1 = table.s1[stage][j];
+    }
+};
+
+// Swap pairs of the bit-reversal permutation of 128 points.
+struct BitReversal128
+{
+    unsigned char first[64] = {};
+    unsigned char second[64] = {};
+    int count = 0;
+
+    constexpr BitReversal128()
+    {
+        for (int m = 1, r = 0; m < 128; ++m)
+        {
+            int b = 64;
+            for (;;)
+            {
+                r ^= b;
+                if (r & b)
+                    break;
+                b >>= 1;
+            }
+            if (m > r)
+            {
+                first[count] = (unsigned char) m;
+                second[count] = (unsigned char) r;
+                ++count;
+            }
+        }
+    }
+};
+
+constexpr BitReversal128 bitReversal128;
+
+// FixedN > 0 lets the compiler see the size; otherwise n is taken at run time.
+template <int FixedN, typename TwiddleSource>
+inline void transform (float* data, int runtimeN, TwiddleSource& twiddles)
+{
+    const int n = FixedN > 0 ? FixedN : runtimeN;
     float* const d = data;
 
-    // Bit reversal.
-    for (int m = 1, r = 0; m < n; ++m)
+    if (FixedN == 128)
     {
-        int b = n >> 1;
-        for (;;)
+        for (int p = 0; p < bitReversal128.count; ++p)
         {
-            r ^= b;
-            if (r & b)
-                break;
-            b >>= 1;
+            const float t = d[bitReversal128.first[p]];
+            d[bitReversal128.first[p]] = d[bitReversal128.second[p]];
+            d[bitReversal128.second[p]] = t;
         }
-        if (m > r)
+    }
+    else
+    {
+        for (int m = 1, r = 0; m < n; ++m)
         {
-            const float t = d[m];
-            d[m] = d[r];
-            d[r] = t;
+            int b = n >> 1;
+            for (;;)
+            {
+                r ^= b;
+                if (r & b)
+                    break;
+                b >>= 1;
+            }
+            if (m > r)
+            {
+                const float t = d[m];
+                d[m] = d[r];
+                d[r] = t;
+            }
         }
     }
 
@@ -221,17 +320,12 @@ void fastHartleyTransform (float* data, int n)
             d[g + k1] = G1 + G3;
         }
 
-        for (int i = 2; i <= k; ++i)
-        {
-            cosWork[i] = fhtCosTable[i];
-            sinWork[i] = fhtSinTable[i];
-        }
-        unsigned counter = 0;
+        twiddles.beginStage (k);
 
         for (int j = 1; j < kx; ++j)
         {
             float c1, s1;
-            nextTwiddle (counter, k, cosWork, sinWork, c1, s1);
+            twiddles.next (k, j, c1, s1);
             const float c2 = c1 * c1 - s1 * s1;
             const float s2 = 2.0f * (c1 * s1);
 
@@ -266,4 +360,24 @@ void fastHartleyTransform (float* data, int n)
             }
         }
     } while (k4 < n);
+}
+} // namespace
+
+void fastHartleyTransform (float* data, int n)
+{
+    if (n <= 0)
+        return;
+
+    if (n == 128)
+    {
+        // The pitch tracker's size: fixed loop bounds and the twiddles ready-made.
+        TableTwiddles128 twiddles;
+        transform<128> (data, n, twiddles);
+        return;
+    }
+
+    // Working tables per call: each stage re-seeds what it reads, so the result matches a
+    // shared pair while calls from different threads cannot disturb each other.
+    RecurrenceTwiddles twiddles;
+    transform<0> (data, n, twiddles);
 }

@@ -93,6 +93,77 @@ struct FloatLanes
 #endif
 };
 
+// Four lanes, for work that comes in fours.
+struct FloatLanes4
+{
+    static constexpr int size = 4;
+
+#if defined(__SSE2__)
+    __m128 v;
+
+    static FloatLanes4 zero()
+    {
+        return { _mm_setzero_ps() };
+    }
+    static FloatLanes4 broadcast (float x)
+    {
+        return { _mm_set1_ps (x) };
+    }
+    static FloatLanes4 load (const float* p)
+    {
+        return { _mm_loadu_ps (p) };
+    }
+    void store (float* p) const
+    {
+        _mm_storeu_ps (p, v);
+    }
+    friend FloatLanes4 operator+ (FloatLanes4 a, FloatLanes4 b)
+    {
+        return { _mm_add_ps (a.v, b.v) };
+    }
+    friend FloatLanes4 operator* (FloatLanes4 a, FloatLanes4 b)
+    {
+        return { _mm_mul_ps (a.v, b.v) };
+    }
+    friend FloatLanes4 operator/ (FloatLanes4 a, FloatLanes4 b)
+    {
+        return { _mm_div_ps (a.v, b.v) };
+    }
+#else
+    float v[size];
+
+    static FloatLanes4 zero()
+    {
+        return {};
+    }
+    static FloatLanes4 broadcast (float x)
+    {
+        return { { x, x, x, x } };
+    }
+    static FloatLanes4 load (const float* p)
+    {
+        return { { p[0], p[1], p[2], p[3] } };
+    }
+    void store (float* p) const
+    {
+        for (int i = 0; i < size; ++i)
+            p[i] = v[i];
+    }
+    friend FloatLanes4 operator+ (FloatLanes4 a, FloatLanes4 b)
+    {
+        return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } };
+    }
+    friend FloatLanes4 operator* (FloatLanes4 a, FloatLanes4 b)
+    {
+        return { { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] } };
+    }
+    friend FloatLanes4 operator/ (FloatLanes4 a, FloatLanes4 b)
+    {
+        return { { a.v[0] / b.v[0], a.v[1] / b.v[1], a.v[2] / b.v[2], a.v[3] / b.v[3] } };
+    }
+#endif
+};
+
 // Gathers sample i of up to eight channels into lanes and scatters them back; lanes without a
 // channel read 0 and are not written.
 struct LaneChannels

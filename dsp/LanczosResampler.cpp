@@ -1,5 +1,7 @@
 #include "dsp/LanczosResampler.h"
 
+#include "dsp/FloatLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -113,6 +115,8 @@ void LanczosWeights::build (uint64_t newSrcLen, uint64_t newDstLen)
         tapCount.push_back (taps);
         weightSums.push_back (sum);
     }
+
+    interleaved.resize (size_t (std::max (srcLen, dstLen)) * FloatLanes4::size);
 }
 
 namespace
@@ -146,59 +150,88 @@ inline float resampleOne (const LanczosWeights& lw, const float* src, uint64_t i
     return dividesBySum (sum) ? acc / sum : acc;
 }
 
-constexpr uint64_t lanes = 8;
+// Outputs computed at the same time by lanczosResampleInPlace where they do not depend on
+// each other; each is still one chain of additions in tap order.
+constexpr uint64_t outputsInFlight = 4;
 } // namespace
 
 void lanczosResampleWithWeights (const LanczosWeights& lw, const float* src, float* dst)
 {
     const bool inPlace = src == dst;
-    uint64_t i = 0;
+    for (uint64_t i = 0; i < lw.dstLen; ++i)
+        dst[i] = resampleOne (lw, src, i, inPlace);
+}
 
+void lanczosResampleInPlace (LanczosWeights& lw, float* const* channels, int numChannels)
+{
+    constexpr int lanes = FloatLanes4::size;
+    float* const b = lw.interleaved.data();
+    const uint64_t srcLen = lw.srcLen;
+
+    for (uint64_t j = 0; j < srcLen; ++j)
+        for (int l = 0; l < lanes; ++l)
+            b[j * lanes + uint64_t (l)] = l < numChannels ? channels[l][j] : 0.0f;
+
+    // b is worked on in place exactly like each channel would be: taps below the output read
+    // final outputs, a tap at the output reads its running sum, taps above read the input.
+    auto finish = [&] (uint64_t i, FloatLanes4 acc)
+    {
+        const float sum = lw.weightSums[i];
+        if (dividesBySum (sum))
+            acc = acc / FloatLanes4::broadcast (sum);
+        acc.store (b + i * lanes);
+    };
+
+    uint64_t i = 0;
     while (i < lw.dstLen)
     {
-        // Each output's sum is one long chain of dependent additions. Running several outputs
-        // side by side hides that latency without changing any output's order of operations.
-        // That is only allowed where no output of the group reads a position the group writes.
-        const uint64_t last = i + lanes - 1;
-        const bool fullGroup =
-            last < lw.dstLen && lw.tapCount[i] == lw.tapCount[last] && (!inPlace || lw.firstTap[i] > last);
-        if (!fullGroup)
+        const uint64_t last = i + outputsInFlight - 1;
+        if (last < lw.dstLen && lw.firstTap[i] > last)
         {
-            dst[i] = resampleOne (lw, src, i, inPlace);
-            ++i;
+            // None of these outputs reads a position that one of them writes.
+            const float* w[outputsInFlight];
+            const float* x[outputsInFlight];
+            uint32_t taps[outputsInFlight];
+            FloatLanes4 acc[outputsInFlight];
+            uint32_t common = lw.tapCount[i];
+            for (uint64_t o = 0; o < outputsInFlight; ++o)
+            {
+                w[o] = lw.weights.data() + lw.weightBase[i + o];
+                x[o] = b + lw.firstTap[i + o] * lanes;
+                taps[o] = lw.tapCount[i + o];
+                acc[o] = FloatLanes4::zero();
+                common = std::min (common, taps[o]);
+            }
+            for (uint32_t t = 0; t < common; ++t)
+                for (uint64_t o = 0; o < outputsInFlight; ++o)
+                    acc[o] = acc[o] + FloatLanes4::broadcast (w[o][t]) * FloatLanes4::load (x[o] + t * lanes);
+            for (uint64_t o = 0; o < outputsInFlight; ++o)
+            {
+                for (uint32_t t = common; t < taps[o]; ++t)
+                    acc[o] = acc[o] + FloatLanes4::broadcast (w[o][t]) * FloatLanes4::load (x[o] + t * lanes);
+                finish (i + o, acc[o]);
+            }
+            i += outputsInFlight;
             continue;
         }
 
-        const uint32_t taps = lw.tapCount[i];
-        bool sameTaps = true;
-        for (uint64_t l = 1; l < lanes - 1; ++l)
-            sameTaps = sameTaps && lw.tapCount[i + l] == taps;
-        if (!sameTaps)
+        const uint64_t left = lw.firstTap[i];
+        const uint32_t count = lw.tapCount[i];
+        const float* w = lw.weights.data() + lw.weightBase[i];
+        auto acc = FloatLanes4::zero();
+        for (uint32_t t = 0; t < count; ++t)
         {
-            dst[i] = resampleOne (lw, src, i, inPlace);
-            ++i;
-            continue;
+            const uint64_t j = left + t;
+            const auto x = j == i ? acc : FloatLanes4::load (b + j * lanes);
+            acc = acc + FloatLanes4::broadcast (w[t]) * x;
         }
-
-        const float* w[lanes];
-        const float* x[lanes];
-        float acc[lanes];
-        for (uint64_t l = 0; l < lanes; ++l)
-        {
-            w[l] = lw.weights.data() + lw.weightBase[i + l];
-            x[l] = src + lw.firstTap[i + l];
-            acc[l] = 0.0f;
-        }
-        for (uint32_t t = 0; t < taps; ++t)
-            for (uint64_t l = 0; l < lanes; ++l)
-                acc[l] = acc[l] + w[l][t] * x[l][t];
-        for (uint64_t l = 0; l < lanes; ++l)
-        {
-            const float sum = lw.weightSums[i + l];
-            dst[i + l] = dividesBySum (sum) ? acc[l] / sum : acc[l];
-        }
-        i += lanes;
+        finish (i, acc);
+        ++i;
     }
+
+    for (int l = 0; l < numChannels; ++l)
+        for (uint64_t o = 0; o < lw.dstLen; ++o)
+            channels[l][o] = b[o * lanes + uint64_t (l)];
 }
 
 LanczosWeightCache::LanczosWeightCache (size_t capacityToUse)
@@ -207,7 +240,7 @@ LanczosWeightCache::LanczosWeightCache (size_t capacityToUse)
     entries.reserve (capacity);
 }
 
-const LanczosWeights& LanczosWeightCache::get (uint64_t srcLen, uint64_t dstLen)
+LanczosWeights& LanczosWeightCache::get (uint64_t srcLen, uint64_t dstLen)
 {
     ++useCounter;
     for (auto& e : entries)

@@ -19,6 +19,10 @@ struct LanczosWeights
     std::vector<uint64_t> weightBase; // per output, index of its first weight
     std::vector<float> weights;
     std::vector<float> weightSums; // per output; 0 or 1 means the sum is left undivided
+
+    // Working copy for lanczosResampleInPlace: the channels interleaved, four floats a sample.
+    std::vector<float> interleaved;
+
     uint64_t lastUse = 0;
 
     void build (uint64_t newSrcLen, uint64_t newDstLen);
@@ -27,6 +31,11 @@ struct LanczosWeights
 // Same result, bit for bit, as lanczosResample with the lengths the weights were built for.
 void lanczosResampleWithWeights (const LanczosWeights& weights, const float* src, float* dst);
 
+// Resamples up to four channels of srcLen samples in place, each exactly as
+// lanczosResample (channel, srcLen, channel, dstLen) would. The channels run side by side in
+// lanes. Uses the weights' working copy, so one set must not serve two calls at once.
+void lanczosResampleInPlace (LanczosWeights& weights, float* const* channels, int numChannels);
+
 // A few weight sets, keyed by their lengths. Storage is reused, so after the block lengths in
 // use have been seen once nothing is allocated.
 class LanczosWeightCache
@@ -34,7 +43,7 @@ class LanczosWeightCache
 public:
     explicit LanczosWeightCache (size_t capacity = 8);
 
-    const LanczosWeights& get (uint64_t srcLen, uint64_t dstLen);
+    LanczosWeights& get (uint64_t srcLen, uint64_t dstLen);
 
     size_t size() const { return entries.size(); }
 

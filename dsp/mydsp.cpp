@@ -204,14 +204,18 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
     }
     ButterworthLowpass4::processInPlace (lowpasses, stringChannels, numStrings, frames);
 
+    // Strings with the same decimation share their resampler weights and run side by side.
+    lanczosResampleInPlace (resamplerWeights.get (uint64_t (frames), uint64_t (frames) / 16), stringChannels,
+                            2);
+    lanczosResampleInPlace (resamplerWeights.get (uint64_t (frames), uint64_t (frames) / 8),
+                            stringChannels + 2, 4);
+
     for (int s = 0; s < numStrings; ++s)
     {
         auto& analyser = analysers[size_t (s)];
-        float* channel = stringChannels[s];
         const int factor = decimation (s);
-
         const uint64_t decimated = uint64_t (frames) / uint64_t (factor);
-        lanczosResampleWithWeights (resamplerWeights.get (uint64_t (frames), decimated), channel, channel);
+        float* channel = stringChannels[s];
 
         float period = 0.0f;
         float clarity = 0.0f;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -95,6 +96,30 @@ TEST (LanczosResampler, CachedWeightsGiveTheReferenceBitForBit)
                 << srcLen << "/" << factor;
             EXPECT_TRUE (sameBits (expectedInPlace.data(), cachedInPlace.data(), input.size()))
                 << srcLen << "/" << factor;
+
+            // Several channels side by side, each with its own signal; a NaN in one channel
+            // must not reach the others.
+            for (int numChannels : { 1, 2, 4 })
+            {
+                std::vector<std::vector<float>> channels, expectedChannels;
+                std::vector<float*> pointers;
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    channels.push_back (pluck (size_t (srcLen), unsigned (c + 17)));
+                    if (c == 1 && srcLen > 50)
+                        channels.back()[50] = std::numeric_limits<float>::quiet_NaN();
+                    expectedChannels.push_back (channels.back());
+                    referenceResample (expectedChannels.back().data(), srcLen, expectedChannels.back().data(),
+                                       dstLen);
+                }
+                for (auto& c : channels)
+                    pointers.push_back (c.data());
+                lanczosResampleInPlace (weights, pointers.data(), numChannels);
+                for (int c = 0; c < numChannels; ++c)
+                    EXPECT_TRUE (sameBits (channels[size_t (c)].data(), expectedChannels[size_t (c)].data(),
+                                           size_t (srcLen)))
+                        << srcLen << "/" << factor << " channel " << c << " of " << numChannels;
+            }
         }
     }
 }
