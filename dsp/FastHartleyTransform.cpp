@@ -168,31 +168,20 @@ struct TableTwiddles128
     }
 };
 
-// Swap pairs of the bit-reversal permutation of 128 points.
+// The bit-reversal permutation of 128 points.
 struct BitReversal128
 {
-    unsigned char first[64] = {};
-    unsigned char second[64] = {};
-    int count = 0;
+    unsigned char index[128] = {};
 
     constexpr BitReversal128()
     {
-        for (int m = 1, r = 0; m < 128; ++m)
+        for (int m = 0; m < 128; ++m)
         {
-            int b = 64;
-            for (;;)
-            {
-                r ^= b;
-                if (r & b)
-                    break;
-                b >>= 1;
-            }
-            if (m > r)
-            {
-                first[count] = (unsigned char) m;
-                second[count] = (unsigned char) r;
-                ++count;
-            }
+            int r = 0;
+            for (int bit = 0; bit < 7; ++bit)
+                if (m & (1 << bit))
+                    r |= 64 >> bit;
+            index[m] = (unsigned char) r;
         }
     }
 };
@@ -206,16 +195,18 @@ inline void transform (float* data, int runtimeN, TwiddleSource& twiddles)
     const int n = FixedN > 0 ? FixedN : runtimeN;
     float* const d = data;
 
+    // For 128 points the permutation is folded into the first pass, which then reads from a
+    // copy; moving values around changes none of them.
+    float permuted[FixedN == 128 ? 128 : 1];
+    const float* source = d;
     if (FixedN == 128)
     {
-        for (int p = 0; p < bitReversal128.count; ++p)
-        {
-            const float t = d[bitReversal128.first[p]];
-            d[bitReversal128.first[p]] = d[bitReversal128.second[p]];
-            d[bitReversal128.second[p]] = t;
-        }
+        std::memcpy (permuted, d, sizeof (permuted));
+        source = permuted;
     }
-    else
+    auto in = [&] (int m) { return FixedN == 128 ? source[bitReversal128.index[m]] : d[m]; };
+
+    if (FixedN != 128)
     {
         for (int m = 1, r = 0; m < n; ++m)
         {
@@ -242,12 +233,14 @@ inline void transform (float* data, int runtimeN, TwiddleSource& twiddles)
 
     if ((p & 1) == 0)
     {
-        for (float* x = d; x < d + n; x += 4)
+        for (int base = 0; base < n; base += 4)
         {
-            const float f1 = x[0] - x[1];
-            const float f0 = x[0] + x[1];
-            const float f3 = x[2] - x[3];
-            const float f2 = x[2] + x[3];
+            float* x = d + base;
+            const float x0 = in (base), x1 = in (base + 1), x2 = in (base + 2), x3 = in (base + 3);
+            const float f1 = x0 - x1;
+            const float f0 = x0 + x1;
+            const float f3 = x2 - x3;
+            const float f2 = x2 + x3;
             x[2] = f0 - f2;
             x[0] = f0 + f2;
             x[3] = f1 - f3;
@@ -256,16 +249,20 @@ inline void transform (float* data, int runtimeN, TwiddleSource& twiddles)
     }
     else
     {
-        for (float* x = d; x < d + n; x += 8)
+        for (int base = 0; base < n; base += 8)
         {
-            const float d1 = x[0] - x[1];
-            const float s1 = x[0] + x[1];
-            const float d2 = x[2] - x[3];
-            const float s2 = x[2] + x[3];
-            const float d3 = x[4] - x[5];
-            const float s3 = x[4] + x[5];
-            const float d4 = x[6] - x[7];
-            const float s4 = x[6] + x[7];
+            float* x = d + base;
+            float v[8];
+            for (int i = 0; i < 8; ++i)
+                v[i] = in (base + i);
+            const float d1 = v[0] - v[1];
+            const float s1 = v[0] + v[1];
+            const float d2 = v[2] - v[3];
+            const float s2 = v[2] + v[3];
+            const float d3 = v[4] - v[5];
+            const float s3 = v[4] + v[5];
+            const float d4 = v[6] - v[7];
+            const float s4 = v[6] + v[7];
             const float f1 = s1 - s2;
             const float f0 = s1 + s2;
             const float g1 = d1 - d2;
