@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The standalone application as a user runs it: it starts with no audio device and on a JACK dummy
+# device with 8 inputs, runs, quits through its window's close, keeps the processor state in its
+# settings file and restores it at the next start.
+# Usage: standalone_app_test.sh APP WINDOW-CLOSER
+set -euo pipefail
+
+app=$1
+closer=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+# Own virtual display, so the test never depends on (or disturbs) the caller's.
+if [ -z "${HEXTUNE_APP_TEST_ON_DISPLAY:-}" ]; then
+  exec env HEXTUNE_APP_TEST_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+export HOME=$work/home
+mkdir -p "$HOME/.config"
+settings=$HOME/.config/Hextune.settings
+# A server name of our own: other JACK users on the machine are left alone.
+export JACK_DEFAULT_SERVER=hextune_app_test_$$
+export JACK_NO_AUDIO_RESERVATION=1
+
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -f "$work/app.log" ]; then
+    echo "--- application output (last lines)" >&2
+    grep -v "^ERROR : getParamValue" "$work/app.log" | tail -20 >&2 || true
+  fi
+  exit 1
+}
+
+start_app() {
+  "$closer" --intern || fail "could not prepare the display"
+  "$app" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Hextune$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$app_pid" 2>/dev/null || fail "the application exited during start-up"
+    sleep 0.2
+  done
+  [ -n "$window" ] || fail "no Hextune window appeared"
+}
+
+# Closes the window as its close button does and waits for a clean exit.
+quit_app() {
+  kill -0 "$app_pid" 2>/dev/null || fail "the application is not running any more"
+  "$closer" "$window" || fail "could not send the close request"
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit after its window was closed"
+  local rc=0
+  wait "$app_pid" || rc=$?
+  [ "$rc" -eq 0 ] || fail "the application quit with status $rc"
+}
+
+state_value() {
+  local listing
+  listing=$(python3 "$here/juce_state.py" get "$settings") || fail "cannot read filterState"
+  awk -v path="$1" '$1 == path { print $2 }' <<<"$listing"
+}
+
+echo "== no audio device"
+start_app
+sleep 3
+quit_app
+[ -f "$settings" ] || fail "no settings file after quitting"
+listing=$(python3 "$here/juce_state.py" get "$settings") || fail "cannot read filterState"
+grep -qx "size 2548" <<<"$listing" || fail "filterState is not the 2548-byte state"
+[ "$(state_value /Hextune/Low_Velocity_Cut)" = "10.0" ] || fail "Low_Velocity_Cut not at its initial value"
+# No device, no blocks: the analysis never ran.
+[ "$(state_value /Hextune/Inputs/In_5/Analysis/freq)" = "110.0" ] || fail "freq moved without a device"
+
+echo "== JACK dummy device, 8 inputs, a restored state"
+python3 "$here/juce_state.py" set "$settings" /Hextune/Low_Velocity_Cut 33
+python3 "$here/juce_state.py" use-device "$settings" \
+  '<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system" audioDeviceRate="48000.0" audioDeviceInChans="11111111" audioDeviceOutChans="11"/>'
+
+jackd --no-realtime -d dummy -C 8 -P 2 -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+pids+=("$!")
+jack_wait --wait --timeout 10 >/dev/null || fail "the JACK dummy server did not start"
+# A tone burst at the low E string's pitch, for the eighth input.
+jack_metro --name tone --bpm 300 --frequency 82 --amplitude 0.5 --duration 150 >/dev/null 2>&1 &
+pids+=("$!")
+
+start_app
+for _ in $(seq 50); do
+  [ "$(jack_lsp 2>/dev/null | grep -c '^Hextune:in_')" -eq 8 ] && break
+  sleep 0.2
+done
+ports=$(jack_lsp 2>/dev/null)
+for port in in_1 in_2 in_3 in_4 in_5 in_6 in_7 in_8 out_1 out_2; do
+  grep -qx "Hextune:$port" <<<"$ports" || fail "JACK has no port Hextune:$port"
+done
+tone_port=$(grep '^tone:' <<<"$ports" | head -n 1)
+[ -n "$tone_port" ] || fail "the tone generator has no port"
+jack_connect "$tone_port" Hextune:in_8 || fail "could not connect the tone to input 8"
+sleep 4
+quit_app
+
+[ "$(state_value /Hextune/Low_Velocity_Cut)" = "33.0" ] || fail "the restored Low_Velocity_Cut did not survive a restart"
+# Blocks ran: a string that heard only silence reports "no pitch yet" instead of the initial 110.
+[ "$(state_value /Hextune/Inputs/In_5/Analysis/freq)" = "inf" ] || fail "no block was processed on the JACK device"
+# The eighth input reached the low E string's analysis.
+low_e=$(state_value /Hextune/Inputs/In_6/Analysis/freq)
+echo "string 6 heard $low_e Hz on input 8"
+python3 -c "import sys; f = float('$low_e'); sys.exit(0 if 78 < f < 86 else 1)" \
+  || fail "input 8 did not reach string 6 (its freq is $low_e)"
+
+echo "PASS"
