@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libjack-jackd2-dev jackd2
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
-  libgl-dev libcurl4-openssl-dev
+  libgl-dev libcurl4-openssl-dev python3
   xvfb xauth x11-apps xdotool imagemagick
   clang libclang-rt-14-dev
 )

@@ -74,18 +74,26 @@ TEST (Prepare, RearmsTheFirstBlockAdaptation)
     EXPECT_TRUE (processor.firstCall.load());
 }
 
-TEST (Prepare, WithoutAMidiServiceRunsOnWithoutAPortAndTriesAgain)
+TEST (Prepare, MakesTheVirtualPortOncePerProcessor)
 {
-    // These machines have no ALSA sequencer, so the virtual port cannot be made.
-    if (juce::File ("/dev/snd/seq").exists())
-        GTEST_SKIP() << "a MIDI sequencer is present";
-
     FaustPlugInAudioProcessor processor;
     preparePlayer (processor, 8, 2, 48000.0, 256);
-    EXPECT_EQ (processor.midiOutput, nullptr);
-    processSilence (processor, 256);
+    auto* first = processor.midiOutput.get();
+    const auto firstMessages = messagesOf (processSilence (processor, 256));
     preparePlayer (processor, 8, 2, 48000.0, 128);
-    EXPECT_EQ (processor.midiOutput, nullptr);
+
+    if (!juce::File ("/dev/snd/seq").exists())
+    {
+        // No ALSA sequencer (as on the build machines): no port, and processing runs on.
+        EXPECT_EQ (first, nullptr);
+        EXPECT_EQ (processor.midiOutput, nullptr);
+        EXPECT_TRUE (firstMessages.empty());
+        return;
+    }
+
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getName(), "Hextune MPE OUT");
+    EXPECT_EQ (processor.midiOutput.get(), first);
 }
 
 TEST (Prepare, OwnDspDeclaresNoLatency)

@@ -36,7 +36,7 @@ int main (int argc, char** argv)
     }
 
     const auto window = (Window) std::strtoul (argv[1], nullptr, 0);
-    XEvent event {};
+    XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = protocols;
