@@ -1,15 +1,26 @@
 #pragma once
 
+#include "editor/TextComponent.h"
 #include "processor/FaustPlugInAudioProcessor.h"
 
-// The about box: a top-level window that deletes itself when closed.
+#include <memory>
+
+// The about box: three centred lines on black. It is a top-level window of its own that deletes
+// itself when closed; the processor only keeps a SafePointer to it.
 class FaustPlugInAudioProcessor::AboutWindow : public juce::DocumentWindow
 {
 public:
-    explicit AboutWindow (const juce::String& title)
-        : juce::DocumentWindow (title, juce::Colours::black, juce::DocumentWindow::allButtons, true)
-    {
-    }
+    explicit AboutWindow (const juce::String& title);
+    ~AboutWindow() override;
 
-    void closeButtonPressed() override { delete this; }
+    // The lines keep the places the constructor gave them, so there is nothing to lay out here.
+    void resized() override;
+    void closeButtonPressed() override;
+
+private:
+    std::unique_ptr<TextComponent> companyText;
+    std::unique_ptr<TextComponent> versionText;
+    std::unique_ptr<TextComponent> authorText;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutWindow)
 };
