@@ -174,11 +174,12 @@ TEST_F (Editor, ShowsTheBandsAndControlsOfTheLayout)
     EXPECT_NE (buttonWithText (*editor, "I/O"), nullptr);
     EXPECT_NE (buttonWithText (*editor, "About"), nullptr);
 
-    // Header and body gradients, both blue, the header the lighter; the separator light.
+    // Header and body gradients, both blue, the header the lighter; the separator light. The points
+    // lie in spacers, where nothing but the band's background is drawn.
     const auto image = snapshot();
-    const auto header = image.getPixelAt (400, 5);
-    const auto separator = image.getPixelAt (400, 70);
-    const auto body = image.getPixelAt (72, 390);
+    const auto header = image.getPixelAt (236, 60);
+    const auto separator = image.getPixelAt (236, 70);
+    const auto body = image.getPixelAt (112, 200);
     for (const auto& colour : { header, body })
     {
         EXPECT_GT (colour.getBlue(), colour.getRed() + 60) << colour.toDisplayString (true);
@@ -195,11 +196,12 @@ TEST_F (Editor, LogoAndAboutButtonsOpenTheAboutWindow)
     ASSERT_NE (logoButton, nullptr);
     ASSERT_NE (aboutButton, nullptr);
 
-    // The invisible button lies over the logo, the leftmost 200 pixels of the header.
+    // The invisible button lies over the logo, the leftmost 200 pixels of the header, and reaches
+    // 3 pixels past it on each side (its padding is -3).
     const auto logoArea = areaIn (*editor, *logoButton);
-    EXPECT_LE (logoArea.getRight(), 200);
+    EXPECT_EQ (logoArea.getX(), -3);
+    EXPECT_EQ (logoArea.getRight(), 203);
     EXPECT_LE (logoArea.getBottom(), 70);
-    EXPECT_GE (logoArea.getWidth(), 190);
 
     for (auto* button : { logoButton, aboutButton })
     {
