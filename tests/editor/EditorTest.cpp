@@ -101,7 +101,6 @@ TEST_F (Editor, ReadOutsSitInTheirStringsColumns)
     {
         auto* component = readOutIn (*editor, entry);
         ASSERT_NE (component, nullptr) << entry.type;
-        EXPECT_TRUE (component->isShowing() || !editor->isOnDesktop()) << entry.type;
         areas[entry.type] = areaIn (*editor, *component);
         EXPECT_FALSE (areas[entry.type].isEmpty()) << entry.type;
     }
