@@ -30,8 +30,10 @@ if [ -z "$window" ]; then
     exit 1
 fi
 
-# Let the read-outs and images settle before the picture.
+# Let the read-outs and images settle before the picture. The switch to the native title bar
+# makes a new X window, so the window is looked up again afterwards.
 sleep 2
+window=$(xdotool search --onlyvisible --name '^Hextune$' | head -n 1)
 import -window root "$out"
 echo "screenshot: $out"
 
