@@ -44,24 +44,30 @@ fail() {
   exit 1
 }
 
+# The main window's current X window: switching the title bar makes a new one.
+find_window() {
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Hextune$' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null || fail "the application exited during start-up"
+    sleep 0.2
+  done
+  fail "no Hextune window appeared"
+}
+
 start_app() {
   "$closer" --intern || fail "could not prepare the display"
   "$app" >"$work/app.log" 2>&1 &
   app_pid=$!
   pids+=("$app_pid")
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Hextune$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the application exited during start-up"
-    sleep 0.2
-  done
-  [ -n "$window" ] || fail "no Hextune window appeared"
+  find_window
 }
 
 # Closes the window as its close button does and waits for a clean exit.
 quit_app() {
   kill -0 "$app_pid" 2>/dev/null || fail "the application is not running any more"
+  find_window
   "$closer" "$window" || fail "could not send the close request"
   for _ in $(seq 100); do
     kill -0 "$app_pid" 2>/dev/null || break
