@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the built application on a virtual display of its own, saves a screenshot of the screen,
-# then clicks the window's "I/O" button and checks that the shell's "Audio/MIDI Settings" dialog
-# opens (a second screenshot shows it). Usage: app-screenshot.sh APP OUTPUT.png
+# then clicks the logo and the "I/O" button and checks that the About window and the shell's
+# "Audio/MIDI Settings" dialog open (each shown in a further screenshot). Usage: app-screenshot.sh APP OUTPUT.png
 set -euo pipefail
 app=$1
 out=$2
@@ -44,10 +44,27 @@ if [ "$WIDTH" -ne 800 ] || [ "$HEIGHT" -lt 400 ]; then
     exit 1
 fi
 
+offset=$((HEIGHT - 400))
+
+# The logo is a button too: it opens the About window.
+xdotool mousemove "$((X + 100))" "$((Y + offset + 25))" click 1
+about=""
+for _ in $(seq 1 50); do
+    about=$(xdotool search --onlyvisible --name '^About Hextune$' 2>/dev/null | head -n 1 || true)
+    [ -n "$about" ] && break
+    sleep 0.1
+done
+if [ -z "$about" ]; then
+    echo "the logo did not open the About window" >&2
+    exit 1
+fi
+sleep 0.5
+import -window root "${out%.png}-about.png"
+echo "about window: ${out%.png}-about.png"
+
 # "I/O" is the upper button of the header's right-hand column: right of the switches
 # (x 580 to 800 holds the spacers and the column), within the top 50 of the 70-pixel header.
 # Its window may carry the muted-input notice above the editor, which moves it down.
-offset=$((HEIGHT - 400))
 xdotool mousemove "$((X + 760))" "$((Y + offset + 15))" click 1
 
 dialog=""
