@@ -98,6 +98,7 @@ std::unique_ptr<GuiItem> MagicGUIBuilder::createGuiItem (const juce::ValueTree& 
 
 std::unique_ptr<GuiItem> MagicGUIBuilder::createGUI (const juce::ValueTree& guiTree)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     stylesheet.setStyles (guiTree.getChildWithName ("Styles"));
     const auto root = guiTree.getChildWithName ("View");
     if (!root.isValid())

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace
 {
 
@@ -17,6 +19,32 @@ TEST (MagicProcessor, AnswersTheFixedQueries)
     EXPECT_EQ (processor.magicState.getProcessor(), &processor);
     EXPECT_EQ (processor.magicState.getVisualiserThread().getThreadName(), "Visualiser Thread");
     EXPECT_FALSE (processor.magicState.getVisualiserThread().isThreadRunning());
+}
+
+struct CountingJob : juce::TimeSliceClient
+{
+    int useTimeSlice() override
+    {
+        ++calls;
+        return 5;
+    }
+    std::atomic<int> calls{ 0 };
+};
+
+TEST (MagicProcessor, VisualiserThreadStartsOnlyForABackgroundJob)
+{
+    kittest::TestProcessor processor;
+    auto& state = processor.magicState;
+    state.prepareToPlay (48000.0, 256);
+    EXPECT_FALSE (state.getVisualiserThread().isThreadRunning());
+
+    CountingJob job;
+    state.addBackgroundJob (&job);
+    EXPECT_TRUE (state.getVisualiserThread().isThreadRunning());
+    for (int i = 0; i < 200 && job.calls == 0; ++i)
+        juce::Thread::sleep (5);
+    EXPECT_GT (job.calls.load(), 0);
+    state.removeBackgroundJob (&job);
 }
 
 TEST (MagicProcessor, ParameterLookupIsRefreshedByCreateEditor)

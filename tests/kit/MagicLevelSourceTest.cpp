@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -112,6 +114,34 @@ TEST (MagicLevelSource, SetupClearsEarlierMeasurements)
     // An empty block changes nothing and does not divide by zero.
     source.pushSamples (juce::AudioBuffer<float> (2, 0));
     EXPECT_EQ (source.getRMSvalue (0), 0.0f);
+}
+
+TEST (MagicLevelSource, ReaderSeesOnlyWholeMeasurementsWhileAudioRuns)
+{
+    foleys::MagicLevelSource source;
+    source.setupSource (2, 48000.0, 10);
+    const auto loud = sineBlock (2, 256, 0.5f, 64);
+    const auto quiet = sineBlock (2, 256, 0.1f, 64);
+    std::atomic<bool> done{ false };
+
+    std::thread audio (
+        [&]
+        {
+            for (int block = 0; block < 4000; ++block)
+                source.pushSamples (block % 3 == 0 ? loud : quiet);
+            done = true;
+        });
+
+    int outside = 0;
+    while (!done)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto rms = source.getRMSvalue (ch), peak = source.getMaxValue (ch);
+            if (!(rms >= 0.0f && rms <= 0.36f && peak >= 0.0f && peak <= 0.5f + 1.0e-6f))
+                ++outside;
+        }
+    audio.join();
+    EXPECT_EQ (outside, 0);
 }
 
 } // namespace
