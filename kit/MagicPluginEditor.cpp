@@ -28,17 +28,17 @@ MagicPluginEditor::MagicPluginEditor (juce::AudioProcessor& processor,
 {
     rootItem = builder->createGUI (guiTree);
 
-    // An unbounded side still needs a finite limit for the constrainer.
+    // The constrainer wants positive limits: an unbounded side gets a large one, no minimum is 1.
     constexpr int unlimited = 16384;
-    int minWidth = 0, maxWidth = unlimited, minHeight = 0, maxHeight = unlimited;
+    int minWidth = 1, maxWidth = unlimited, minHeight = 1, maxHeight = unlimited;
     int width = defaultWidth, height = defaultHeight;
     bool resizable = true, resizeCorner = true;
 
     if (rootItem != nullptr)
     {
         addAndMakeVisible (*rootItem);
-        minWidth = juce::jmax (0, readSize (rootItem->getProperty ("min-width"), 0));
-        minHeight = juce::jmax (0, readSize (rootItem->getProperty ("min-height"), 0));
+        minWidth = juce::jmax (1, readSize (rootItem->getProperty ("min-width"), 1));
+        minHeight = juce::jmax (1, readSize (rootItem->getProperty ("min-height"), 1));
         maxWidth = juce::jmax (minWidth, readSize (rootItem->getProperty ("max-width"), unlimited));
         maxHeight = juce::jmax (minHeight, readSize (rootItem->getProperty ("max-height"), unlimited));
         width = readSize (rootItem->getProperty ("width"), defaultWidth);

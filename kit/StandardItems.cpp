@@ -13,6 +13,13 @@ namespace foleys
 namespace
 {
 
+// The level source an item names with "source", or null.
+MagicLevelSource* levelSourceOf (GuiItem& item)
+{
+    const auto id = item.getProperty ("source").toString();
+    return id.isEmpty() ? nullptr : item.getMagicState().getObjectWithType<MagicLevelSource> (id);
+}
+
 MagicProcessorState* processorStateOf (GuiItem& item)
 {
     return dynamic_cast<MagicProcessorState*> (&item.getMagicState());
@@ -301,11 +308,7 @@ public:
 
     juce::Component* getWrappedComponent() override { return &meter; }
 
-    void update() override
-    {
-        meter.setSource (
-            getMagicState().getObjectWithType<MagicLevelSource> (getProperty ("source").toString()));
-    }
+    void update() override { meter.setSource (levelSourceOf (*this)); }
 
 private:
     MeterComponent meter;
@@ -406,11 +409,7 @@ public:
 
     juce::Component* getWrappedComponent() override { return &plot; }
 
-    void update() override
-    {
-        plot.setSource (
-            getMagicState().getObjectWithType<MagicLevelSource> (getProperty ("source").toString()));
-    }
+    void update() override { plot.setSource (levelSourceOf (*this)); }
 
 private:
     PlotComponent plot;

@@ -99,8 +99,8 @@ TEST (MagicProcessor, EditorTakesSizeLimitsAndResizabilityFromTheRootView)
     const Case cases[] = {
         { "resizable='1' resize-corner='0' min-width='800' max-width='800' min-height='400' max-height='400'",
           800, 400, true, false, 800, 800, 400, 400 },
-        { "resizable='0' width='300' height='200'", 300, 200, false, false, 0, 16384, 0, 16384 },
-        { "width='1000' height='100' max-width='700' min-height='150'", 700, 150, true, true, 0, 700, 150,
+        { "resizable='0' width='300' height='200'", 300, 200, false, false, 1, 16384, 1, 16384 },
+        { "width='1000' height='100' max-width='700' min-height='150'", 700, 150, true, true, 1, 700, 150,
           16384 },
     };
 
