@@ -2,6 +2,7 @@
 
 #include "processor/FaustJuce.h"
 
+#include <limits>
 #include <memory>
 
 // The chain of Faust adapters that fits the analysis DSP to a device layout. It owns the bare DSP
