@@ -1,6 +1,11 @@
 #include "dsp/FastHartleyTransform.h"
 
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -132,9 +137,10 @@ struct RecurrenceTwiddles
 // re-seeds the working tables, so the sequence never depends on earlier calls.
 struct Twiddles128
 {
-    // Stage k = 3 needs j = 1 .. 3, stage k = 5 needs j = 1 .. 15.
-    float c1[2][16];
-    float s1[2][16];
+    // Stage k = 3 needs j = 1 .. 3, stage k = 5 needs j = 1 .. 15; the rest is padding for
+    // loads of four.
+    float c1[2][20] = {};
+    float s1[2][20] = {};
 
     Twiddles128()
     {
@@ -358,6 +364,207 @@ inline void transform (float* data, int runtimeN, TwiddleSource& twiddles)
         }
     } while (k4 < n);
 }
+#if defined(__SSE2__)
+// The 128-point transform with four independent butterflies per instruction. Every lane does
+// exactly the scalar operations of one butterfly, so the result is the same to the bit.
+struct Quad
+{
+    __m128 v;
+    friend Quad operator+ (Quad a, Quad b) { return { _mm_add_ps (a.v, b.v) }; }
+    friend Quad operator- (Quad a, Quad b) { return { _mm_sub_ps (a.v, b.v) }; }
+    friend Quad operator* (Quad a, Quad b) { return { _mm_mul_ps (a.v, b.v) }; }
+};
+
+inline Quad load (const float* p)
+{
+    return { _mm_loadu_ps (p) };
+}
+
+inline Quad broadcast (float x)
+{
+    return { _mm_set1_ps (x) };
+}
+
+inline Quad timesSqrt2 (Quad x)
+{
+    const __m128d root2 = _mm_set1_pd (1.4142135623730951);
+    const __m128 lo = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (x.v), root2));
+    const __m128 hi = _mm_cvtpd_ps (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (x.v, x.v)), root2));
+    return { _mm_movelh_ps (lo, hi) };
+}
+
+inline Quad reversed (Quad x)
+{
+    return { _mm_shuffle_ps (x.v, x.v, _MM_SHUFFLE (0, 1, 2, 3)) };
+}
+
+void transform128 (float* d)
+{
+    alignas (16) float src[128];
+    std::memcpy (src, d, sizeof (src));
+
+    // After the bit reversal, group g of the 8-point pass reads src[rev3 (i) * 16 + rev4 (g)].
+    // Taking the groups with rev4 (g) = 4q .. 4q + 3 as lanes makes every read one load, and
+    // lane l then holds 32-point block rev2 (l), which the first stage works on lane by lane.
+    static constexpr int rev3[8] = { 0, 4, 2, 6, 1, 5, 3, 7 };
+    static constexpr int rev2[4] = { 0, 2, 1, 3 };
+    Quad t[32];
+    for (int q = 0; q < 4; ++q)
+    {
+        Quad x[8];
+        for (int i = 0; i < 8; ++i)
+            x[i] = load (src + rev3[i] * 16 + 4 * q);
+        const Quad d1 = x[0] - x[1], s1 = x[0] + x[1], d2 = x[2] - x[3], s2 = x[2] + x[3];
+        const Quad d3 = x[4] - x[5], s3 = x[4] + x[5], d4 = x[6] - x[7], s4 = x[6] + x[7];
+        const Quad f1 = s1 - s2, f0 = s1 + s2, g1 = d1 - d2, g0 = d1 + d2;
+        const Quad f3 = s3 - s4, f2 = s3 + s4, g3 = timesSqrt2 (d4), g2 = timesSqrt2 (d3);
+        Quad* y = t + 8 * rev2[q];
+        y[4] = f0 - f2;
+        y[0] = f0 + f2;
+        y[6] = f1 - f3;
+        y[2] = f1 + f3;
+        y[5] = g0 - g2;
+        y[1] = g0 + g2;
+        y[7] = g1 - g3;
+        y[3] = g1 + g3;
+    }
+
+    // Stage k = 3 on each 32-point block.
+    {
+        constexpr int k1 = 8, k2 = 16, k3 = 24, kx = 4;
+        const Quad F1 = t[0] - t[k1], F0 = t[0] + t[k1], F3 = t[k2] - t[k3], F2 = t[k2] + t[k3];
+        t[k2] = F0 - F2;
+        t[0] = F0 + F2;
+        t[k3] = F1 - F3;
+        t[k1] = F1 + F3;
+        const Quad G1 = t[kx] - t[kx + k1], G0 = t[kx] + t[kx + k1];
+        const Quad G3 = timesSqrt2 (t[kx + k3]), G2 = timesSqrt2 (t[kx + k2]);
+        t[kx + k2] = G0 - G2;
+        t[kx] = G0 + G2;
+        t[kx + k3] = G1 - G3;
+        t[kx + k1] = G1 + G3;
+
+        const Twiddles128& tw = Twiddles128::get();
+        for (int j = 1; j < kx; ++j)
+        {
+            const float c1s = tw.c1[0][j], s1s = tw.s1[0][j];
+            const Quad c1 = broadcast (c1s), s1 = broadcast (s1s);
+            const Quad c2 = broadcast (c1s * c1s - s1s * s1s), s2 = broadcast (2.0f * (c1s * s1s));
+            const int f = j, g = k1 - j;
+            Quad b = s2 * t[f + k1] - c2 * t[g + k1];
+            Quad a = c2 * t[f + k1] + s2 * t[g + k1];
+            const Quad F1j = t[f] - a, F0j = t[f] + a, G1j = t[g] - b, G0j = t[g] + b;
+            b = s2 * t[f + k3] - c2 * t[g + k3];
+            a = c2 * t[f + k3] + s2 * t[g + k3];
+            const Quad F3j = t[f + k2] - a, F2j = t[f + k2] + a, G3j = t[g + k2] - b, G2j = t[g + k2] + b;
+            b = s1 * F2j - c1 * G3j;
+            a = c1 * F2j + s1 * G3j;
+            t[f + k2] = F0j - a;
+            t[f] = F0j + a;
+            t[g + k3] = G1j - b;
+            t[g + k1] = G1j + b;
+            b = c1 * G2j - s1 * F3j;
+            a = s1 * G2j + c1 * F3j;
+            t[g + k2] = G0j - a;
+            t[g] = G0j + a;
+            t[f + k3] = F1j - b;
+            t[f + k1] = F1j + b;
+        }
+    }
+
+    // Back to one block after the other.
+    for (int off = 0; off < 32; off += 4)
+    {
+        __m128 r0 = t[off].v, r1 = t[off + 1].v, r2 = t[off + 2].v, r3 = t[off + 3].v;
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        _mm_storeu_ps (d + 32 * rev2[0] + off, r0);
+        _mm_storeu_ps (d + 32 * rev2[1] + off, r1);
+        _mm_storeu_ps (d + 32 * rev2[2] + off, r2);
+        _mm_storeu_ps (d + 32 * rev2[3] + off, r3);
+    }
+
+    // Stage k = 5: one block of 128; the butterflies of j and 32 - j are independent for
+    // different j, so four neighbouring j run side by side.
+    constexpr int k1 = 32, k2 = 64, k3 = 96, kx = 16;
+    {
+        const int f = 0, g = kx;
+        const float F1 = d[f] - d[f + k1], F0 = d[f] + d[f + k1];
+        const float F3 = d[f + k2] - d[f + k3], F2 = d[f + k2] + d[f + k3];
+        d[f + k2] = F0 - F2;
+        d[f] = F0 + F2;
+        d[f + k3] = F1 - F3;
+        d[f + k1] = F1 + F3;
+        const float G1 = d[g] - d[g + k1], G0 = d[g] + d[g + k1];
+        const float G3 = timesSqrt2 (d[g + k3]), G2 = timesSqrt2 (d[g + k2]);
+        d[g + k2] = G0 - G2;
+        d[g] = G0 + G2;
+        d[g + k3] = G1 - G3;
+        d[g + k1] = G1 + G3;
+    }
+
+    const Twiddles128& tw = Twiddles128::get();
+    for (int j0 = 1; j0 < kx; j0 += 4)
+    {
+        // j0 = 13 covers 13 .. 16 in the loads; lane 3 (j = 16) is not stored.
+        const Quad c1 = load (&tw.c1[1][0] + j0), s1 = load (&tw.s1[1][0] + j0);
+        const Quad c2 = c1 * c1 - s1 * s1, s2 = broadcast (2.0f) * (c1 * s1);
+        const int f = j0, g = k1 - j0 - 3; // lanes of g run backwards
+        auto loadG = [&] (int offset) { return reversed (load (d + g + offset)); };
+        Quad b = s2 * load (d + f + k1) - c2 * loadG (k1);
+        Quad a = c2 * load (d + f + k1) + s2 * loadG (k1);
+        const Quad F1 = load (d + f) - a, F0 = load (d + f) + a, G1 = loadG (0) - b, G0 = loadG (0) + b;
+        b = s2 * load (d + f + k3) - c2 * loadG (k3);
+        a = c2 * load (d + f + k3) + s2 * loadG (k3);
+        const Quad F3 = load (d + f + k2) - a, F2 = load (d + f + k2) + a;
+        const Quad G3 = loadG (k2) - b, G2 = loadG (k2) + b;
+
+        Quad out[8];
+        b = s1 * F2 - c1 * G3;
+        a = c1 * F2 + s1 * G3;
+        out[2] = F0 - a; // d[f + k2]
+        out[0] = F0 + a; // d[f]
+        out[3] = G1 - b; // d[g + k3]
+        out[4] = G1 + b; // d[g + k1]
+        b = c1 * G2 - s1 * F3;
+        a = s1 * G2 + c1 * F3;
+        out[5] = G0 - a; // d[g + k2]
+        out[6] = G0 + a; // d[g]
+        out[7] = F1 - b; // d[f + k3]
+        out[1] = F1 + b; // d[f + k1]
+
+        if (j0 + 4 <= kx)
+        {
+            auto storeG = [&] (int offset, Quad x) { _mm_storeu_ps (d + g + offset, reversed (x).v); };
+            _mm_storeu_ps (d + f, out[0].v);
+            _mm_storeu_ps (d + f + k1, out[1].v);
+            _mm_storeu_ps (d + f + k2, out[2].v);
+            _mm_storeu_ps (d + f + k3, out[7].v);
+            storeG (k3, out[3]);
+            storeG (k1, out[4]);
+            storeG (k2, out[5]);
+            storeG (0, out[6]);
+            continue;
+        }
+
+        alignas (16) float lanesOut[8][4];
+        for (int o = 0; o < 8; ++o)
+            _mm_store_ps (lanesOut[o], out[o].v);
+        for (int l = 0; l < kx - j0; ++l)
+        {
+            const int fj = j0 + l, gj = k1 - j0 - l;
+            d[fj] = lanesOut[0][l];
+            d[fj + k1] = lanesOut[1][l];
+            d[fj + k2] = lanesOut[2][l];
+            d[gj + k3] = lanesOut[3][l];
+            d[gj + k1] = lanesOut[4][l];
+            d[gj + k2] = lanesOut[5][l];
+            d[gj] = lanesOut[6][l];
+            d[fj + k3] = lanesOut[7][l];
+        }
+    }
+}
+#endif
+
 } // namespace
 
 void fastHartleyTransform (float* data, int n)
@@ -367,9 +574,13 @@ void fastHartleyTransform (float* data, int n)
 
     if (n == 128)
     {
-        // The pitch tracker's size: fixed loop bounds and the twiddles ready-made.
+        // The pitch tracker's size: ready-made twiddles, four butterflies at a time.
+#if defined(__SSE2__)
+        transform128 (data);
+#else
         TableTwiddles128 twiddles;
         transform<128> (data, n, twiddles);
+#endif
         return;
     }
 
