@@ -76,48 +76,47 @@ void pitchTrackerDestroy (PitchTracker* t)
 
 namespace
 {
+constexpr int frameLength = 64; // pitchTrackerInit always makes frames of 64
+
 void analyse (PitchTracker& t)
 {
-    const int size = t.frameSize;
-    const int transformSize = 2 * size;
-    const int mask = size - 1;
+    constexpr int size = frameLength;
+    constexpr int transformSize = 2 * size;
     const int limit = lagLimit (t);
-    const float* ring = t.inputRing;
-    float* work = t.workBuffer;
+    float* const work = t.workBuffer;
 
-    auto frame = [&] (int i) { return ring[(t.writeIndex + i) & mask]; };
+    // The frame, oldest sample first.
+    float x[size];
+    const int oldest = t.writeIndex;
+    std::memcpy (x, t.inputRing + oldest, size_t (size - oldest) * sizeof (float));
+    std::memcpy (x + (size - oldest), t.inputRing, size_t (oldest) * sizeof (float));
 
     const float inputScale = 1.0f / sqrtf (float (transformSize));
     for (int i = 0; i < size; ++i)
-        work[i] = frame (i) * inputScale;
+        work[i] = x[i] * inputScale;
     for (int i = size; i < transformSize; ++i)
         work[i] = 0.0f;
 
     fastHartleyTransform (work, transformSize);
 
-    for (int j = 1; j < size; ++j)
-    {
-        const float a = work[j];
-        const float b = work[transformSize - j];
-        work[transformSize - j] = (a - b) * 0.5f;
-        work[j] = (a + b) * 0.5f;
-    }
+    // Each pair j, 128 - j goes on its own: split into the real spectrum's halves, take the
+    // power, keep the first bins, then mirror the power spectrum for the second transform.
     work[0] = work[0] * work[0];
     work[size] = work[size] * work[size];
-    for (int j = 1; j < size; ++j)
-    {
-        work[j] = work[j] * work[j] + work[transformSize - j] * work[transformSize - j];
-        work[transformSize - j] = 0.0f;
-    }
-    std::memcpy (t.powerSpectrum, work, size_t (size / 2) * sizeof (float));
-
+    t.powerSpectrum[0] = work[0];
     for (int j = 1; j < size; ++j)
     {
         const float a = work[j];
         const float b = work[transformSize - j];
-        work[transformSize - j] = a - b;
-        work[j] = a + b;
+        const float odd = (a - b) * 0.5f;
+        const float even = (a + b) * 0.5f;
+        const float power = even * even + odd * odd;
+        if (j < size / 2)
+            t.powerSpectrum[j] = power;
+        work[transformSize - j] = power - 0.0f;
+        work[j] = power + 0.0f;
     }
+
     fastHartleyTransform (work, transformSize);
 
     // Normalise by the energy of the two overlapping parts of the frame at each lag.
@@ -126,14 +125,19 @@ void analyse (PitchTracker& t)
     const float q = float (double (t.rmsFloor) / std::sqrt (1.0 / double (size)));
     const float minEnergy = q * q;
     const float energy = minEnergy > r0 ? minEnergy : r0;
+
+    float overlapEnergy[size];
+    for (int lag = 1; lag < limit; ++lag)
+        overlapEnergy[lag] = x[lag - 1] * x[lag - 1] + x[size - lag] * x[size - lag];
+    float divisor[size];
     double m = 2.0 * double (energy);
     for (int lag = 1; lag < limit; ++lag)
     {
-        const float head = frame (lag - 1);
-        const float tail = frame (size - lag);
-        m -= double (head * head + tail * tail);
-        work[lag] = work[lag] / (float (m) * 0.5f);
+        m -= double (overlapEnergy[lag]);
+        divisor[lag] = float (m) * 0.5f;
     }
+    for (int lag = 1; lag < limit; ++lag)
+        work[lag] = work[lag] / divisor[lag];
     for (int lag = limit; lag < size; ++lag)
         work[lag] = 0.0f;
 
@@ -209,9 +213,6 @@ void analyse (PitchTracker& t)
             const float a1 = sqrtf (spectrum[bin - 1]);
             const float a2 = sqrtf (spectrum[bin]);
             const float a3 = sqrtf (spectrum[bin + 1]);
-            spectrum[bin - 1] = a1;
-            spectrum[bin] = a2;
-            spectrum[bin + 1] = a3;
             const float delta = ((a3 - a1) * 0.5f) / (((a2 + a2) - a1) - a3);
             period = float (transformSize) / (float (bin) + delta);
         }

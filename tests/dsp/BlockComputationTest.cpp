@@ -1,5 +1,7 @@
 #include "dsp/mydsp.h"
 
+#include "ReferenceTransform.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,7 +80,7 @@ void referenceCompute (mydsp& d, int count, float** io)
         const int D = s < 2 ? 16 : 8;
         const uint64_t n = uint64_t (count) / uint64_t (D);
         lanczosResample (c, uint64_t (count), c, n);
-        pitchTrackerProcess (a.tracker.get(), c, scratch.data(), int (n));
+        referenceTrackerProcess (a.tracker.get(), c, scratch.data(), int (n));
         d.freq[s] = (float (d.sampleRate) / a.tracker->period) * (D == 16 ? 0.0625f : 0.125f);
         d.coherence[s] = a.tracker->coherence;
     }

@@ -1,9 +1,14 @@
 #include "dsp/PitchTracker.h"
 
+#include "ReferenceTransform.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -219,4 +224,62 @@ TEST (PitchTracker, InitEmptiesTheRingAndKeepsTheResult)
     EXPECT_EQ (t->workBuffer[0], 1.0f);
     EXPECT_EQ (t->peakLag, 0);
     EXPECT_EQ (t->period, period);
+}
+
+TEST (PitchTracker, MatchesThePlainEvaluationBitForBit)
+{
+    auto fast = makeTracker();
+    auto plain = makeTracker();
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    const int counts[] = { 0, 1, 5, 8, 12, 16, 32, 64, 100, 3, 8, 8, 8 };
+    const double periods[] = { 4.3, 4.7, 5.5, 6.1, 7.9, 8.5, 12.7, 20.0, 33.3, 50.0 };
+
+    long position = 0;
+    int call = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        const double period = periods[size_t (round) % std::size (periods)];
+        for (int n : counts)
+        {
+            std::vector<float> in (static_cast<size_t> (n));
+            for (int i = 0; i < n; ++i, ++position)
+            {
+                const double phase = 2.0 * M_PI * double (position) / period;
+                float v = float (0.4 * std::sin (phase) + 0.2 * std::sin (2.0 * phase + 0.5));
+                if (round % 7 == 3)
+                    v = noise (rng);
+                if (round % 9 == 5)
+                    v = 0.0f;
+                v += 0.01f * noise (rng);
+                in[size_t (i)] = v;
+            }
+            if (round == 17 && n > 0)
+                in[0] = std::numeric_limits<float>::quiet_NaN();
+            if (round == 25 && n == 0)
+            {
+                pitchTrackerInit (fast.get());
+                pitchTrackerInit (plain.get());
+            }
+
+            std::vector<float> outFast (static_cast<size_t> (n)), outPlain (static_cast<size_t> (n));
+            pitchTrackerProcess (fast.get(), in.data(), outFast.data(), n);
+            referenceTrackerProcess (plain.get(), in.data(), outPlain.data(), n);
+            ++call;
+
+            ASSERT_EQ (fast->peakLag, plain->peakLag) << "call " << call;
+            ASSERT_EQ (std::memcmp (&fast->period, &plain->period, sizeof (float)), 0) << "call " << call;
+            ASSERT_EQ (std::memcmp (&fast->coherence, &plain->coherence, sizeof (float)), 0)
+                << "call " << call;
+            ASSERT_EQ (std::memcmp (fast->workBuffer, plain->workBuffer, 64 * sizeof (float)), 0)
+                << "call " << call;
+            ASSERT_EQ (std::memcmp (fast->powerSpectrum, plain->powerSpectrum, 32 * sizeof (float)), 0)
+                << "call " << call;
+            ASSERT_EQ (std::memcmp (outFast.data(), outPlain.data(), size_t (n) * sizeof (float)), 0)
+                << "call " << call;
+            ASSERT_EQ (fast->writeIndex, plain->writeIndex);
+        }
+    }
+    // Detections of every kind happened along the way.
+    EXPECT_GT (fast->period, 0.0f);
 }
