@@ -13,11 +13,12 @@ namespace
 constexpr int sampleRate = 48000;
 constexpr double openStrings[6] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 }; // In_6 .. In_1
 
-// Two seconds of eight channels: a plucked, decaying harmonic tone on each string, re-plucked
-// every half second with a short noise burst, and program material on channels 0 and 1.
+// Half a second of eight channels, small enough to stay in cache: a plucked, decaying harmonic
+// tone on each string, re-plucked every quarter second with a short noise burst, and program
+// material on channels 0 and 1.
 std::array<std::vector<float>, 8> makeInput()
 {
-    const int length = 2 * sampleRate;
+    const int length = sampleRate / 2;
     std::array<std::vector<float>, 8> channels;
     std::mt19937 rng (42);
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
@@ -29,7 +30,7 @@ std::array<std::vector<float>, 8> makeInput()
         auto& c = channels[size_t (7 - s)];
         for (int i = 0; i < length; ++i)
         {
-            const double t = double (i % (sampleRate / 2)) / sampleRate;
+            const double t = double (i % (sampleRate / 4)) / sampleRate;
             double v = 0.0;
             for (int h = 1; h <= 6; ++h)
                 v += std::sin (2.0 * M_PI * openStrings[s] * h * t) * std::exp (-t * (2.0 + h)) / h;

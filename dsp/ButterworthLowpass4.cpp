@@ -80,11 +80,10 @@ void ButterworthLowpass4::processInPlace (float* samples, int count)
     state[3] = s3;
 }
 
-void ButterworthLowpass4::processInPlace (ButterworthLowpass4* const* filters, float* const* channels,
-                                          int numFilters, int count)
+void ButterworthLowpass4::processToLanes (ButterworthLowpass4* const* filters, const LaneChannels& lanes,
+                                          int numFilters, int count, float* out)
 {
     alignas (16) float coefficients[6][FloatLanes::size] = {};
-    LaneChannels lanes;
     for (int l = 0; l < numFilters && l < FloatLanes::size; ++l)
     {
         for (int j = 0; j < 4; ++j)
@@ -92,7 +91,6 @@ void ButterworthLowpass4::processInPlace (ButterworthLowpass4* const* filters, f
             coefficients[j][l] = filters[l]->feedback[j];
         }
         coefficients[4][l] = filters[l]->inputGain;
-        lanes.channels[l] = channels[l];
     }
     alignas (16) float states[4][FloatLanes::size] = {};
     for (int l = 0; l < numFilters && l < FloatLanes::size; ++l)
@@ -124,12 +122,11 @@ void ButterworthLowpass4::processInPlace (ButterworthLowpass4* const* filters, f
     {
         FloatLanes x[4];
         lanes.gatherFour (i, x);
-        for (auto& sample : x)
-            sample = step (sample);
-        lanes.scatterFour (i, x);
+        for (int k = 0; k < 4; ++k)
+            step (x[k]).store (out + size_t (i + k) * FloatLanes::size);
     }
     for (; i < count; ++i)
-        lanes.scatter (i, step (lanes.gather (i)));
+        step (lanes.gather (i)).store (out + size_t (i) * FloatLanes::size);
 
     s0.store (states[0]);
     s1.store (states[1]);

@@ -1,5 +1,7 @@
 #pragma once
 
+struct LaneChannels;
+
 // Fourth-order Butterworth lowpass: two direct-form-II biquads with the numerator 1, 2, 1 left
 // unnormalised, preceded by one input gain. Its gain at 0 Hz is 0.5.
 struct ButterworthLowpass4
@@ -25,11 +27,11 @@ struct ButterworthLowpass4
 
     void processInPlace (float* samples, int count);
 
-    // Runs up to eight independent filters side by side, each over its own channel of count
-    // samples. Each filter does the same arithmetic as processInPlace; running them in lanes
-    // only overlaps their feedback chains.
-    static void processInPlace (ButterworthLowpass4* const* filters, float* const* channels, int numFilters,
-                                int count);
+    // Runs up to eight independent filters side by side, filter l over channels.channels[l],
+    // and writes sample i of filter l to lanes[8 * i + l] instead of back to the channel; lanes
+    // without a filter get 0. Each filter does the same arithmetic as processInPlace.
+    static void processToLanes (ButterworthLowpass4* const* filters, const LaneChannels& channels,
+                                int numFilters, int count, float* lanes);
 
     // A state made non-finite by a NaN or infinite input would otherwise stay so for ever.
     void resetNonFiniteState();

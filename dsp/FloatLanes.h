@@ -117,6 +117,18 @@ struct FloatLanes4
     {
         _mm_storeu_ps (p, v);
     }
+    void store (float* p, int lanes) const
+    {
+        if (lanes == 4)
+        {
+            _mm_storeu_ps (p, v);
+            return;
+        }
+        alignas (16) float a[4];
+        _mm_store_ps (a, v);
+        for (int i = 0; i < lanes; ++i)
+            p[i] = a[i];
+    }
     friend FloatLanes4 operator+ (FloatLanes4 a, FloatLanes4 b)
     {
         return { _mm_add_ps (a.v, b.v) };
@@ -147,6 +159,11 @@ struct FloatLanes4
     void store (float* p) const
     {
         for (int i = 0; i < size; ++i)
+            p[i] = v[i];
+    }
+    void store (float* p, int lanes) const
+    {
+        for (int i = 0; i < lanes; ++i)
             p[i] = v[i];
     }
     friend FloatLanes4 operator+ (FloatLanes4 a, FloatLanes4 b)

@@ -116,7 +116,10 @@ void LanczosWeights::build (uint64_t newSrcLen, uint64_t newDstLen)
         weightSums.push_back (sum);
     }
 
-    interleaved.resize (size_t (std::max (srcLen, dstLen)) * FloatLanes4::size);
+    broadcastWeights.clear();
+    for (float w : weights)
+        for (int l = 0; l < FloatLanes4::size; ++l)
+            broadcastWeights.push_back (w);
 }
 
 namespace
@@ -162,26 +165,22 @@ void lanczosResampleWithWeights (const LanczosWeights& lw, const float* src, flo
         dst[i] = resampleOne (lw, src, i, inPlace);
 }
 
-void lanczosResampleInPlace (LanczosWeights& lw, float* const* channels, int numChannels)
+void lanczosResampleLanes (const LanczosWeights& lw, float* lanes, size_t stride, int storedLanes)
 {
-    constexpr int lanes = FloatLanes4::size;
-    float* const b = lw.interleaved.data();
-    const uint64_t srcLen = lw.srcLen;
+    constexpr size_t width = FloatLanes4::size;
+    float* const b = lanes;
+    const float* const weights = lw.broadcastWeights.data();
 
-    for (uint64_t j = 0; j < srcLen; ++j)
-        for (int l = 0; l < lanes; ++l)
-            b[j * lanes + uint64_t (l)] = l < numChannels ? channels[l][j] : 0.0f;
-
-    // b is worked on in place exactly like each channel would be: taps below the output read
-    // final outputs, a tap at the output reads its running sum, taps above read the input.
     auto finish = [&] (uint64_t i, FloatLanes4 acc)
     {
         const float sum = lw.weightSums[i];
         if (dividesBySum (sum))
             acc = acc / FloatLanes4::broadcast (sum);
-        acc.store (b + i * lanes);
+        acc.store (b + i * stride, storedLanes);
     };
 
+    // b is worked on in place exactly as each channel would be: taps below the output read
+    // final outputs, a tap at the output reads its running sum, taps above read the input.
     uint64_t i = 0;
     while (i < lw.dstLen)
     {
@@ -196,19 +195,21 @@ void lanczosResampleInPlace (LanczosWeights& lw, float* const* channels, int num
             uint32_t common = lw.tapCount[i];
             for (uint64_t o = 0; o < outputsInFlight; ++o)
             {
-                w[o] = lw.weights.data() + lw.weightBase[i + o];
-                x[o] = b + lw.firstTap[i + o] * lanes;
+                w[o] = weights + lw.weightBase[i + o] * width;
+                x[o] = b + lw.firstTap[i + o] * stride;
                 taps[o] = lw.tapCount[i + o];
                 acc[o] = FloatLanes4::zero();
                 common = std::min (common, taps[o]);
             }
             for (uint32_t t = 0; t < common; ++t)
                 for (uint64_t o = 0; o < outputsInFlight; ++o)
-                    acc[o] = acc[o] + FloatLanes4::broadcast (w[o][t]) * FloatLanes4::load (x[o] + t * lanes);
+                    acc[o] =
+                        acc[o] + FloatLanes4::load (w[o] + t * width) * FloatLanes4::load (x[o] + t * stride);
             for (uint64_t o = 0; o < outputsInFlight; ++o)
             {
                 for (uint32_t t = common; t < taps[o]; ++t)
-                    acc[o] = acc[o] + FloatLanes4::broadcast (w[o][t]) * FloatLanes4::load (x[o] + t * lanes);
+                    acc[o] =
+                        acc[o] + FloatLanes4::load (w[o] + t * width) * FloatLanes4::load (x[o] + t * stride);
                 finish (i + o, acc[o]);
             }
             i += outputsInFlight;
@@ -217,21 +218,37 @@ void lanczosResampleInPlace (LanczosWeights& lw, float* const* channels, int num
 
         const uint64_t left = lw.firstTap[i];
         const uint32_t count = lw.tapCount[i];
-        const float* w = lw.weights.data() + lw.weightBase[i];
+        const float* w = weights + lw.weightBase[i] * width;
         auto acc = FloatLanes4::zero();
         for (uint32_t t = 0; t < count; ++t)
         {
             const uint64_t j = left + t;
-            const auto x = j == i ? acc : FloatLanes4::load (b + j * lanes);
-            acc = acc + FloatLanes4::broadcast (w[t]) * x;
+            const auto x = j == i ? acc : FloatLanes4::load (b + j * stride);
+            acc = acc + FloatLanes4::load (w + t * width) * x;
         }
         finish (i, acc);
         ++i;
     }
+}
+
+void lanczosResampleInPlace (LanczosWeights& lw, float* const* channels, int numChannels)
+{
+    constexpr int width = FloatLanes4::size;
+    const uint64_t srcLen = lw.srcLen;
+    const size_t needed = size_t (std::max (srcLen, lw.dstLen)) * width;
+    if (lw.interleaved.size() < needed)
+        lw.interleaved.resize (needed);
+    float* const b = lw.interleaved.data();
+
+    for (uint64_t j = 0; j < srcLen; ++j)
+        for (int l = 0; l < width; ++l)
+            b[j * width + uint64_t (l)] = l < numChannels ? channels[l][j] : 0.0f;
+
+    lanczosResampleLanes (lw, b, width, width);
 
     for (int l = 0; l < numChannels; ++l)
         for (uint64_t o = 0; o < lw.dstLen; ++o)
-            channels[l][o] = b[o * lanes + uint64_t (l)];
+            channels[l][o] = b[o * width + uint64_t (l)];
 }
 
 LanczosWeightCache::LanczosWeightCache (size_t capacityToUse)

@@ -20,6 +20,8 @@ struct LanczosWeights
     std::vector<float> weights;
     std::vector<float> weightSums; // per output; 0 or 1 means the sum is left undivided
 
+    std::vector<float> broadcastWeights; // each weight four times, one for each lane
+
     // Working copy for lanczosResampleInPlace: the channels interleaved, four floats a sample.
     std::vector<float> interleaved;
 
@@ -35,6 +37,11 @@ void lanczosResampleWithWeights (const LanczosWeights& weights, const float* src
 // lanczosResample (channel, srcLen, channel, dstLen) would. The channels run side by side in
 // lanes. Uses the weights' working copy, so one set must not serve two calls at once.
 void lanczosResampleInPlace (LanczosWeights& weights, float* const* channels, int numChannels);
+
+// The same on channels already interleaved: sample j of the group's lane l is at
+// lanes[j * stride + l], l = 0 .. 3. All four lanes are computed, and the first storedLanes
+// (1 to 4) of each output are written, so lanes beyond them may belong to someone else.
+void lanczosResampleLanes (const LanczosWeights& weights, float* lanes, size_t stride, int storedLanes);
 
 // A few weight sets, keyed by their lengths. Storage is reused, so after the block lengths in
 // use have been seen once nothing is allocated.

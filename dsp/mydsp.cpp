@@ -142,6 +142,8 @@ void mydsp::instanceConstants (int sample_rate)
 
     if (trackerScratch.size() < preparedScratchSize)
         trackerScratch.resize (preparedScratchSize);
+    if (laneBuffer.size() < preparedScratchSize * FloatLanes::size)
+        laneBuffer.resize (preparedScratchSize * FloatLanes::size);
 }
 
 void mydsp::instanceResetUserInterface()
@@ -193,29 +195,50 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
     if (trackerScratch.size() < size_t (frames))
         trackerScratch.resize (size_t (frames));
 
-    // The strings' lowpasses do not depend on each other's resampling or tracking, so they can
-    // all run first, side by side.
+    if (laneBuffer.size() < size_t (frames) * FloatLanes::size)
+        laneBuffer.resize (size_t (frames) * FloatLanes::size);
+    float* const lanes = laneBuffer.data();
+
+    // The strings do not depend on each other, so each stage runs for all of them at once, one
+    // lane per string (lane s = analyser s), on a copy of the block with the strings interleaved.
     ButterworthLowpass4* lowpasses[numStrings];
     float* stringChannels[numStrings];
+    LaneChannels channels;
     for (int s = 0; s < numStrings; ++s)
     {
         lowpasses[s] = &analysers[size_t (s)].lowpass;
         stringChannels[s] = inputs[inputChannel (s)];
+        channels.channels[s] = stringChannels[s];
     }
-    ButterworthLowpass4::processInPlace (lowpasses, stringChannels, numStrings, frames);
+    ButterworthLowpass4::processToLanes (lowpasses, channels, numStrings, frames, lanes);
 
-    // Strings with the same decimation share their resampler weights and run side by side.
-    lanczosResampleInPlace (resamplerWeights.get (uint64_t (frames), uint64_t (frames) / 16), stringChannels,
-                            2);
-    lanczosResampleInPlace (resamplerWeights.get (uint64_t (frames), uint64_t (frames) / 8),
-                            stringChannels + 2, 4);
+    // Lanes 0 and 1 are decimated by 16 and lanes 2 to 5 by 8; each group stores only its own
+    // lanes.
+    lanczosResampleLanes (resamplerWeights.get (uint64_t (frames), uint64_t (frames) / 16), lanes,
+                          FloatLanes::size, 2);
+    lanczosResampleLanes (resamplerWeights.get (uint64_t (frames), uint64_t (frames) / 8), lanes + 2,
+                          FloatLanes::size, 4);
+
+    // The channels get the result: decimated samples first, the lowpass output after them.
+    {
+        int i = 0;
+        for (; i + 4 <= frames; i += 4)
+        {
+            FloatLanes x[4];
+            for (int k = 0; k < 4; ++k)
+                x[k] = FloatLanes::load (lanes + size_t (i + k) * FloatLanes::size);
+            channels.scatterFour (i, x);
+        }
+        for (; i < frames; ++i)
+            channels.scatter (i, FloatLanes::load (lanes + size_t (i) * FloatLanes::size));
+    }
 
     for (int s = 0; s < numStrings; ++s)
     {
         auto& analyser = analysers[size_t (s)];
         const int factor = decimation (s);
         const uint64_t decimated = uint64_t (frames) / uint64_t (factor);
-        float* channel = stringChannels[s];
+        const float* channel = stringChannels[s];
 
         float period = 0.0f;
         float clarity = 0.0f;
@@ -242,7 +265,6 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
     // The followers of all strings run in lanes, one lane per string.
     alignas (16) float constants[8][FloatLanes::size] = {};
     alignas (16) float states[4][FloatLanes::size] = {};
-    LaneChannels lanes;
     for (int s = 0; s < numStrings; ++s)
     {
         const float p3 = timeConstantPole (amp3Speed[s] * decayToTimeConstant, samplePeriod);
@@ -262,7 +284,6 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
         states[1][s] = amp2State[s];
         states[2][s] = rmsState[s];
         states[3][s] = amplitudeState[s];
-        lanes.channels[s] = stringChannels[s];
     }
 
     {
@@ -287,16 +308,8 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
             level = sqrt (ms) * wa + level * pa;
         };
 
-        int i = 0;
-        for (; i + 4 <= frames; i += 4)
-        {
-            FloatLanes x[4];
-            lanes.gatherFour (i, x);
-            for (const auto& sample : x)
-                step (sample);
-        }
-        for (; i < frames; ++i)
-            step (lanes.gather (i));
+        for (int i = 0; i < frames; ++i)
+            step (FloatLanes::load (lanes + size_t (i) * FloatLanes::size));
 
         a3.store (states[0]);
         a2.store (states[1]);

@@ -100,4 +100,7 @@ private:
 
     // Receives the trackers' per-sample output, which nothing reads; only ever grows.
     std::vector<float> trackerScratch;
+
+    // The block's strings interleaved, eight floats a sample; only ever grows.
+    std::vector<float> laneBuffer;
 };
