@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 // Grows or shrinks a buffer keeping its old contents, like the C allocator's realloc.
@@ -104,18 +108,40 @@ void analyse (PitchTracker& t)
     work[0] = work[0] * work[0];
     work[size] = work[size] * work[size];
     t.powerSpectrum[0] = work[0];
-    for (int j = 1; j < size; ++j)
+    auto pair = [work] (int j)
     {
         const float a = work[j];
         const float b = work[transformSize - j];
         const float odd = (a - b) * 0.5f;
         const float even = (a + b) * 0.5f;
         const float power = even * even + odd * odd;
-        if (j < size / 2)
-            t.powerSpectrum[j] = power;
         work[transformSize - j] = power - 0.0f;
         work[j] = power + 0.0f;
+        return power;
+    };
+    int j = 1;
+#if defined(__SSE2__)
+    // Four pairs at a time; the b side runs backwards through the buffer.
+    for (; j + 4 <= size; j += 4)
+    {
+        const __m128 a = _mm_loadu_ps (work + j);
+        const __m128 bReversed = _mm_loadu_ps (work + transformSize - j - 3);
+        const __m128 b = _mm_shuffle_ps (bReversed, bReversed, _MM_SHUFFLE (0, 1, 2, 3));
+        const __m128 half = _mm_set1_ps (0.5f);
+        const __m128 odd = _mm_mul_ps (_mm_sub_ps (a, b), half);
+        const __m128 even = _mm_mul_ps (_mm_add_ps (a, b), half);
+        const __m128 power = _mm_add_ps (_mm_mul_ps (even, even), _mm_mul_ps (odd, odd));
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 mirrored = _mm_sub_ps (power, zero);
+        _mm_storeu_ps (work + transformSize - j - 3,
+                       _mm_shuffle_ps (mirrored, mirrored, _MM_SHUFFLE (0, 1, 2, 3)));
+        _mm_storeu_ps (work + j, _mm_add_ps (power, zero));
     }
+#endif
+    for (; j < size; ++j)
+        pair (j);
+    // A power is never -0, so adding 0 left it as it was: the first bins are still in place.
+    std::memcpy (t.powerSpectrum + 1, work + 1, size_t (size / 2 - 1) * sizeof (float));
 
     fastHartleyTransform (work, transformSize);
 

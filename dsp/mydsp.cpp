@@ -250,8 +250,8 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
         }
 
         const float scale = factor == 16 ? 0.0625f : 0.125f;
-        controlMap.setParamValue (freqPaths[size_t (s)], (float (sampleRate) / period) * scale);
-        controlMap.setParamValue (coherencePaths[size_t (s)], clarity);
+        publish (freqPaths[size_t (s)], (float (sampleRate) / period) * scale);
+        publish (coherencePaths[size_t (s)], clarity);
     }
 
     if (frames > 0)
@@ -267,9 +267,9 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
     alignas (16) float states[4][FloatLanes::size] = {};
     for (int s = 0; s < numStrings; ++s)
     {
-        const float p3 = timeConstantPole (amp3Speed[s] * decayToTimeConstant, samplePeriod);
-        const float p2 = timeConstantPole (amp2Speed[s] * decayToTimeConstant, samplePeriod);
-        const float pa = timeConstantPole (ampSmoothing[s], samplePeriod);
+        const float p3 = amp3Poles[s].get (amp3Speed[s] * decayToTimeConstant, samplePeriod);
+        const float p2 = amp2Poles[s].get (amp2Speed[s] * decayToTimeConstant, samplePeriod);
+        const float pa = amplitudePoles[s].get (ampSmoothing[s], samplePeriod);
         const float stringGain = gain[s];
         const float g2 = stringGain * stringGain;
         constants[0][s] = p3;
@@ -332,6 +332,31 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
         }
         resetNonFiniteStates (s);
     }
+}
+
+void mydsp::publish (const std::string& path, float value)
+{
+    // The map's own full-path look-up, done once; a missing path goes the map's way, with its
+    // message on standard error.
+    auto& paths = controlMap.getFullpathMap();
+    const auto found = paths.find (path);
+    if (found != paths.end())
+        *found->second = value;
+    else
+        controlMap.setParamValue (path, value);
+}
+
+float mydsp::CachedPole::get (float seconds, float period)
+{
+    if (!valid || std::memcmp (&seconds, &lastSeconds, sizeof (float)) != 0 ||
+        std::memcmp (&period, &lastPeriod, sizeof (float)) != 0)
+    {
+        lastSeconds = seconds;
+        lastPeriod = period;
+        pole = timeConstantPole (seconds, period);
+        valid = true;
+    }
+    return pole;
 }
 
 void mydsp::resetNonFiniteStates (int s)

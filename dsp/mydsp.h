@@ -91,6 +91,19 @@ public:
 
 private:
     void resetNonFiniteStates (int s);
+    void publish (const std::string& path, float value);
+
+    // A follower pole, recomputed only when its time constant or the sample period changes.
+    struct CachedPole
+    {
+        bool valid = false;
+        float lastSeconds = 0.0f;
+        float lastPeriod = 0.0f;
+        float pole = 0.0f;
+
+        float get (float seconds, float period);
+    };
+    CachedPole amp3Poles[numStrings], amp2Poles[numStrings], amplitudePoles[numStrings];
 
     // Built once so that publishing by path allocates nothing per block.
     std::array<std::string, numStrings> freqPaths;
