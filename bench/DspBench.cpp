@@ -1,4 +1,5 @@
 #include "dsp/FastHartleyTransform.h"
+#include "dsp/FloatLanes.h"
 #include "dsp/mydsp.h"
 
 #include <benchmark/benchmark.h>
@@ -114,31 +115,71 @@ BENCHMARK (resamplePlain);
 BENCHMARK (resampleCached);
 namespace
 {
-void hartley128(benchmark::State& state)
+void hartley128 (benchmark::State& state)
 {
-    std::vector<float> buffer(128, 0.0f);
+    std::vector<float> buffer (128, 0.0f);
     buffer[3] = 1.0f;
     for (auto _ : state)
     {
-        fastHartleyTransform(buffer.data(), 128);
-        benchmark::DoNotOptimize(buffer.data());
+        fastHartleyTransform (buffer.data(), 128);
+        benchmark::DoNotOptimize (buffer.data());
     }
 }
 
-void trackerAnalysis(benchmark::State& state)
+void trackerAnalysis (benchmark::State& state)
 {
-    std::unique_ptr<PitchTracker, PitchTrackerDeleter> tracker(pitchTrackerCreate());
-    std::vector<float> in(8), out(8);
+    std::unique_ptr<PitchTracker, PitchTrackerDeleter> tracker (pitchTrackerCreate());
+    std::vector<float> in (8), out (8);
     int phase = 0;
     for (auto _ : state)
     {
         for (auto& v : in)
-            v = std::sin(0.3f * float(phase++));
-        pitchTrackerProcess(tracker.get(), in.data(), out.data(), 8);
-        benchmark::DoNotOptimize(out.data());
+            v = std::sin (0.3f * float (phase++));
+        pitchTrackerProcess (tracker.get(), in.data(), out.data(), 8);
+        benchmark::DoNotOptimize (out.data());
     }
 }
 } // namespace
-BENCHMARK(hartley128);
-BENCHMARK(trackerAnalysis);
+namespace
+{
+void lowpassSixStrings (benchmark::State& state)
+{
+    static const auto input = makeInput();
+    std::vector<ButterworthLowpass4> filters (6, ButterworthLowpass4::preset());
+    ButterworthLowpass4* pointers[6];
+    LaneChannels channels;
+    std::vector<std::vector<float>> work (6, std::vector<float> (256));
+    for (size_t s = 0; s < 6; ++s)
+    {
+        pointers[s] = &filters[s];
+        std::copy_n (input[7 - s].data(), 256, work[s].data());
+        channels.channels[s] = work[s].data();
+    }
+    std::vector<float> lanes (256 * 8);
+    ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        ButterworthLowpass4::processToLanes (pointers, channels, 6, 256, lanes.data());
+        benchmark::DoNotOptimize (lanes.data());
+    }
+}
+
+void resampleSixStrings (benchmark::State& state)
+{
+    std::vector<float> lanes (256 * 8, 0.25f);
+    LanczosWeightCache cache;
+    ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        lanczosResampleLanes (cache.get (256, 16), lanes.data(), 8, 2);
+        lanczosResampleLanes (cache.get (256, 32), lanes.data() + 2, 8, 4);
+        benchmark::DoNotOptimize (lanes.data());
+    }
+}
+} // namespace
+
+BENCHMARK (lowpassSixStrings);
+BENCHMARK (resampleSixStrings);
+BENCHMARK (hartley128);
+BENCHMARK (trackerAnalysis);
 BENCHMARK_MAIN();

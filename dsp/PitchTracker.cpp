@@ -152,9 +152,22 @@ void analyse (PitchTracker& t)
     const float minEnergy = q * q;
     const float energy = minEnergy > r0 ? minEnergy : r0;
 
+    float squares[size];
+    for (int i = 0; i < size; ++i)
+        squares[i] = x[i] * x[i];
     float overlapEnergy[size];
-    for (int lag = 1; lag < limit; ++lag)
-        overlapEnergy[lag] = x[lag - 1] * x[lag - 1] + x[size - lag] * x[size - lag];
+    int tau = 1;
+#if defined(__SSE2__)
+    for (; tau + 4 <= limit; tau += 4)
+    {
+        const __m128 head = _mm_loadu_ps (squares + tau - 1);
+        const __m128 tailReversed = _mm_loadu_ps (squares + size - tau - 3);
+        const __m128 tail = _mm_shuffle_ps (tailReversed, tailReversed, _MM_SHUFFLE (0, 1, 2, 3));
+        _mm_storeu_ps (overlapEnergy + tau, _mm_add_ps (head, tail));
+    }
+#endif
+    for (; tau < limit; ++tau)
+        overlapEnergy[tau] = squares[tau - 1] + squares[size - tau];
     float divisor[size];
     double m = 2.0 * double (energy);
     for (int lag = 1; lag < limit; ++lag)
