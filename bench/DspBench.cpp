@@ -4,8 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -47,6 +49,13 @@ std::array<std::vector<float>, 8> makeInput()
     return channels;
 }
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return double (now.tv_sec) + 1e-9 * double (now.tv_nsec);
+}
+
 void computeBlock (benchmark::State& state)
 {
     const int blockSize = int (state.range (0));
@@ -68,6 +77,7 @@ void computeBlock (benchmark::State& state)
 
     ScopedNoDenormals noDenormals;
     int position = 0;
+    const double cpuStart = threadCpuSeconds();
     for (auto _ : state)
     {
         if (position + blockSize > length)
@@ -80,11 +90,13 @@ void computeBlock (benchmark::State& state)
         benchmark::DoNotOptimize (dsp.amplitude);
         benchmark::ClobberMemory();
     }
+    const double cpuSeconds = threadCpuSeconds() - cpuStart;
+    const double blocks = double (state.iterations());
 
-    state.counters["ns_per_block"] = benchmark::Counter (1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                                   benchmark::Counter::kInvert);
-    state.counters["realtime_factor"] =
-        benchmark::Counter (double (blockSize) / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+    // CPU time of this thread per block, copying the block in included, and seconds of audio
+    // analysed per second of CPU.
+    state.counters["ns_per_block"] = 1e9 * cpuSeconds / blocks;
+    state.counters["realtime_factor"] = blocks * blockSize / sampleRate / cpuSeconds;
 }
 
 // The plain resampler against the one with cached weights, for one string of a 256-sample block.
@@ -110,7 +122,13 @@ void resampleCached (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (computeBlock)->Arg (64)->Arg (256)->Arg (1024);
+// On a shared machine the fastest of several runs shows the code's own cost best.
+BENCHMARK (computeBlock)
+    ->Arg (64)
+    ->Arg (256)
+    ->Arg (1024)
+    ->ComputeStatistics ("min", [] (const std::vector<double>& v)
+                         { return *std::min_element (v.begin(), v.end()); });
 BENCHMARK (resamplePlain);
 BENCHMARK (resampleCached);
 namespace

@@ -390,3 +390,25 @@ TEST (BlockComputation, ClearRestartsTheFollowersOnly)
     EXPECT_EQ (p.dsp->analysers[5].lowpass.state[0], lowpassState);
     EXPECT_EQ (p.dsp->amplitude[5], amplitude) << "the cell keeps its value until the next block";
 }
+
+TEST (BlockComputation, BeforeTheFirstSetUpEachPublicationIsReportedAndDropped)
+{
+    mydsp dsp;
+    dsp.instanceResetUserInterface();
+    dsp.instanceClear();
+    Block b (64);
+    testing::internal::CaptureStderr();
+    dsp.compute (64, b.data(), b.data());
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    size_t lines = 0;
+    for (size_t at = errors.find ("ERROR : setParamValue '"); at != std::string::npos;
+         at = errors.find ("ERROR : setParamValue '", at + 1))
+        ++lines;
+    EXPECT_EQ (lines, 12u);
+    EXPECT_NE (errors.find ("ERROR : setParamValue '/Hextune/Inputs/In_6/Analysis/freq' not found\n"),
+               std::string::npos);
+    EXPECT_NE (errors.find ("ERROR : setParamValue '/Hextune/Inputs/In_1/Analysis/coherence' not found\n"),
+               std::string::npos);
+    EXPECT_EQ (dsp.freq[0], 110.0f) << "the value is dropped";
+}
