@@ -189,15 +189,19 @@ void resampleSixStrings (benchmark::State& state)
     ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
-        lanczosResampleLanes (cache.get (256, 16), lanes.data(), 8, 2);
-        lanczosResampleLanes (cache.get (256, 32), lanes.data() + 2, 8, 4);
+        lanczosResampleLanes (cache.get (256, 32), lanes.data(), 8, 4);
+        if (state.range (0) != 0)
+            lanczosResampleLanePairs (cache.get (256, 16), lanes.data() + 4, 8, 16);
+        else
+            lanczosResampleLanes (cache.get (256, 16), lanes.data() + 4, 8, 2);
         benchmark::DoNotOptimize (lanes.data());
     }
 }
 } // namespace
 
 BENCHMARK (lowpassSixStrings);
-BENCHMARK (resampleSixStrings);
+// Argument 1: the strings decimated by 16 share vectors two outputs at a time.
+BENCHMARK (resampleSixStrings)->Arg (0)->Arg (1);
 BENCHMARK (hartley128);
 BENCHMARK (trackerAnalysis);
 BENCHMARK_MAIN();

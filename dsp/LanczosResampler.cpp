@@ -120,6 +120,17 @@ void LanczosWeights::build (uint64_t newSrcLen, uint64_t newDstLen)
     for (float w : weights)
         for (int l = 0; l < FloatLanes4::size; ++l)
             broadcastWeights.push_back (w);
+
+    // Output i's weight twice, then output i + 1's twice, where both have as many taps.
+    pairWeights.assign (broadcastWeights.size(), 0.0f);
+    for (uint64_t i = 0; i + 1 < dstLen; ++i)
+        if (tapCount[i] == tapCount[i + 1])
+            for (uint32_t t = 0; t < tapCount[i]; ++t)
+            {
+                float* v = pairWeights.data() + (weightBase[i] + t) * FloatLanes4::size;
+                v[0] = v[1] = weights[weightBase[i] + t];
+                v[2] = v[3] = weights[weightBase[i + 1] + t];
+            }
 }
 
 namespace
@@ -164,6 +175,30 @@ void lanczosResampleWithWeights (const LanczosWeights& lw, const float* src, flo
     for (uint64_t i = 0; i < lw.dstLen; ++i)
         dst[i] = resampleOne (lw, src, i, inPlace);
 }
+
+namespace
+{
+// One output of lanczosResampleLanes, as the plain loop computes it in place: taps below the
+// output read final outputs, a tap at the output reads its running sum, taps above the input.
+void resampleSingleLanes (const LanczosWeights& lw, float* b, size_t stride, uint64_t i, int storedLanes)
+{
+    constexpr size_t width = FloatLanes4::size;
+    const uint64_t left = lw.firstTap[i];
+    const uint32_t count = lw.tapCount[i];
+    const float* w = lw.broadcastWeights.data() + lw.weightBase[i] * width;
+    auto acc = FloatLanes4::zero();
+    for (uint32_t t = 0; t < count; ++t)
+    {
+        const uint64_t j = left + t;
+        const auto x = j == i ? acc : FloatLanes4::load (b + j * stride);
+        acc = acc + FloatLanes4::load (w + t * width) * x;
+    }
+    const float sum = lw.weightSums[i];
+    if (dividesBySum (sum))
+        acc = acc / FloatLanes4::broadcast (sum);
+    acc.store (b + i * stride, storedLanes);
+}
+} // namespace
 
 void lanczosResampleLanes (const LanczosWeights& lw, float* lanes, size_t stride, int storedLanes)
 {
@@ -216,18 +251,74 @@ void lanczosResampleLanes (const LanczosWeights& lw, float* lanes, size_t stride
             continue;
         }
 
-        const uint64_t left = lw.firstTap[i];
-        const uint32_t count = lw.tapCount[i];
-        const float* w = weights + lw.weightBase[i] * width;
-        auto acc = FloatLanes4::zero();
-        for (uint32_t t = 0; t < count; ++t)
-        {
-            const uint64_t j = left + t;
-            const auto x = j == i ? acc : FloatLanes4::load (b + j * stride);
-            acc = acc + FloatLanes4::load (w + t * width) * x;
-        }
-        finish (i, acc);
+        resampleSingleLanes (lw, b, stride, i, storedLanes);
         ++i;
+    }
+}
+
+void lanczosResampleLanePairs (const LanczosWeights& lw, float* lanes, size_t stride, uint64_t shift)
+{
+    constexpr size_t width = FloatLanes4::size;
+    constexpr uint64_t pairsInFlight = 4;
+    float* const b = lanes;
+
+    uint64_t i = 0;
+    while (i < lw.dstLen)
+    {
+        // Lanes 2 and 3 at position p hold the input at p + shift, so output i + 1 runs in them
+        // beside output i whenever its window is output i's moved by shift.
+        const uint64_t last = i + 2 * pairsInFlight - 1;
+        bool paired = last < lw.dstLen && lw.firstTap[i] > last;
+        for (uint64_t q = 0; q < pairsInFlight && paired; ++q)
+        {
+            const uint64_t a = i + 2 * q;
+            paired = lw.tapCount[a] == lw.tapCount[a + 1] && lw.firstTap[a + 1] == lw.firstTap[a] + shift;
+        }
+        if (!paired)
+        {
+            resampleSingleLanes (lw, b, stride, i, 2);
+            ++i;
+            continue;
+        }
+
+        const float* w[pairsInFlight];
+        const float* x[pairsInFlight];
+        uint32_t taps[pairsInFlight];
+        FloatLanes4 acc[pairsInFlight];
+        uint32_t common = lw.tapCount[i];
+        for (uint64_t q = 0; q < pairsInFlight; ++q)
+        {
+            const uint64_t a = i + 2 * q;
+            w[q] = lw.pairWeights.data() + lw.weightBase[a] * width;
+            x[q] = b + lw.firstTap[a] * stride;
+            taps[q] = lw.tapCount[a];
+            acc[q] = FloatLanes4::zero();
+            common = std::min (common, taps[q]);
+        }
+        for (uint32_t t = 0; t < common; ++t)
+            for (uint64_t q = 0; q < pairsInFlight; ++q)
+                acc[q] =
+                    acc[q] + FloatLanes4::load (w[q] + t * width) * FloatLanes4::load (x[q] + t * stride);
+        for (uint64_t q = 0; q < pairsInFlight; ++q)
+        {
+            for (uint32_t t = common; t < taps[q]; ++t)
+                acc[q] =
+                    acc[q] + FloatLanes4::load (w[q] + t * width) * FloatLanes4::load (x[q] + t * stride);
+
+            alignas (16) float v[width];
+            acc[q].store (v);
+            for (uint64_t o = 0; o < 2; ++o)
+            {
+                const uint64_t out = i + 2 * q + o;
+                const float sum = lw.weightSums[out];
+                for (uint64_t l = 0; l < 2; ++l)
+                {
+                    const float value = v[2 * o + l];
+                    b[out * stride + l] = dividesBySum (sum) ? value / sum : value;
+                }
+            }
+        }
+        i += 2 * pairsInFlight;
     }
 }
 

@@ -21,6 +21,7 @@ struct LanczosWeights
     std::vector<float> weightSums; // per output; 0 or 1 means the sum is left undivided
 
     std::vector<float> broadcastWeights; // each weight four times, one for each lane
+    std::vector<float> pairWeights;      // see lanczosResampleLanePairs
 
     // Working copy for lanczosResampleInPlace: the channels interleaved, four floats a sample.
     std::vector<float> interleaved;
@@ -42,6 +43,11 @@ void lanczosResampleInPlace (LanczosWeights& weights, float* const* channels, in
 // lanes[j * stride + l], l = 0 .. 3. All four lanes are computed, and the first storedLanes
 // (1 to 4) of each output are written, so lanes beyond them may belong to someone else.
 void lanczosResampleLanes (const LanczosWeights& weights, float* lanes, size_t stride, int storedLanes);
+
+// Two interleaved channels in lanes 0 and 1, with lanes 2 and 3 holding the same channels
+// shift samples later (lanes[j * stride + 2 + l] = channel l at j + shift, where that exists).
+// Outputs are written to lanes 0 and 1 only; the result equals lanczosResampleLanes.
+void lanczosResampleLanePairs (const LanczosWeights& weights, float* lanes, size_t stride, uint64_t shift);
 
 // A few weight sets, keyed by their lengths. Storage is reused, so after the block lengths in
 // use have been seen once nothing is allocated.

@@ -200,24 +200,33 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
     float* const lanes = laneBuffer.data();
 
     // The strings do not depend on each other, so each stage runs for all of them at once, one
-    // lane per string (lane s = analyser s), on a copy of the block with the strings interleaved.
+    // lane per string, on a copy of the block with the strings interleaved: lanes 0 to 3 hold
+    // the strings decimated by 8, lanes 4 and 5 those decimated by 16, and lanes 6 and 7 the
+    // latter again, 16 samples on, so that two of their outputs can share one vector.
     ButterworthLowpass4* lowpasses[numStrings];
     float* stringChannels[numStrings];
     LaneChannels channels;
     for (int s = 0; s < numStrings; ++s)
     {
-        lowpasses[s] = &analysers[size_t (s)].lowpass;
+        const int lane = laneOf (s);
+        lowpasses[lane] = &analysers[size_t (s)].lowpass;
         stringChannels[s] = inputs[inputChannel (s)];
-        channels.channels[s] = stringChannels[s];
+        channels.channels[lane] = stringChannels[s];
     }
     ButterworthLowpass4::processToLanes (lowpasses, channels, numStrings, frames, lanes);
 
-    // Lanes 0 and 1 are decimated by 16 and lanes 2 to 5 by 8; each group stores only its own
-    // lanes.
-    lanczosResampleLanes (resamplerWeights.get (uint64_t (frames), uint64_t (frames) / 16), lanes,
-                          FloatLanes::size, 2);
-    lanczosResampleLanes (resamplerWeights.get (uint64_t (frames), uint64_t (frames) / 8), lanes + 2,
-                          FloatLanes::size, 4);
+    constexpr size_t stride = FloatLanes::size;
+    for (int i = 0; i < frames; ++i)
+    {
+        const int later = i + 16;
+        for (int l = 0; l < 2; ++l)
+            lanes[size_t (i) * stride + 6 + size_t (l)] =
+                later < frames ? lanes[size_t (later) * stride + 4 + size_t (l)] : 0.0f;
+    }
+
+    lanczosResampleLanes (resamplerWeights.get (uint64_t (frames), uint64_t (frames) / 8), lanes, stride, 4);
+    lanczosResampleLanePairs (resamplerWeights.get (uint64_t (frames), uint64_t (frames) / 16), lanes + 4,
+                              stride, 16);
 
     // The channels get the result: decimated samples first, the lowpass output after them.
     {
@@ -267,23 +276,24 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
     alignas (16) float states[4][FloatLanes::size] = {};
     for (int s = 0; s < numStrings; ++s)
     {
+        const int lane = laneOf (s);
         const float p3 = amp3Poles[s].get (amp3Speed[s] * decayToTimeConstant, samplePeriod);
         const float p2 = amp2Poles[s].get (amp2Speed[s] * decayToTimeConstant, samplePeriod);
         const float pa = amplitudePoles[s].get (ampSmoothing[s], samplePeriod);
         const float stringGain = gain[s];
         const float g2 = stringGain * stringGain;
-        constants[0][s] = p3;
-        constants[1][s] = p2;
-        constants[2][s] = pa;
-        constants[3][s] = g2;
-        constants[4][s] = g2 * rmsWeight;
-        constants[5][s] = 1.0f - p3;
-        constants[6][s] = 1.0f - p2;
-        constants[7][s] = 1.0f - pa;
-        states[0][s] = amp3State[s];
-        states[1][s] = amp2State[s];
-        states[2][s] = rmsState[s];
-        states[3][s] = amplitudeState[s];
+        constants[0][lane] = p3;
+        constants[1][lane] = p2;
+        constants[2][lane] = pa;
+        constants[3][lane] = g2;
+        constants[4][lane] = g2 * rmsWeight;
+        constants[5][lane] = 1.0f - p3;
+        constants[6][lane] = 1.0f - p2;
+        constants[7][lane] = 1.0f - pa;
+        states[0][lane] = amp3State[s];
+        states[1][lane] = amp2State[s];
+        states[2][lane] = rmsState[s];
+        states[3][lane] = amplitudeState[s];
     }
 
     {
@@ -319,10 +329,11 @@ void mydsp::compute (int count, FAUSTFLOAT** inputs, FAUSTFLOAT** outputs)
 
     for (int s = 0; s < numStrings; ++s)
     {
-        amp3State[s] = states[0][s];
-        amp2State[s] = states[1][s];
-        rmsState[s] = states[2][s];
-        amplitudeState[s] = states[3][s];
+        const int lane = laneOf (s);
+        amp3State[s] = states[0][lane];
+        amp2State[s] = states[1][lane];
+        rmsState[s] = states[2][lane];
+        amplitudeState[s] = states[3][lane];
         if (frames > 0)
         {
             // Only the last sample's values stay visible between blocks.

@@ -93,6 +93,9 @@ private:
     void resetNonFiniteStates (int s);
     void publish (const std::string& path, float value);
 
+    // Lane of analyser s in the block's interleaved copy (see compute).
+    static int laneOf (int s) { return s < 2 ? s + 4 : s - 2; }
+
     // A follower pole, recomputed only when its time constant or the sample period changes.
     struct CachedPole
     {
