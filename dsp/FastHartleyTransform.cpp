@@ -1,9 +1,10 @@
 #include "dsp/FastHartleyTransform.h"
+#include "dsp/FloatLanes.h"
 
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if HEXTUNE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -364,7 +365,7 @@ inline void transform (float* data, int runtimeN, TwiddleSource& twiddles)
         }
     } while (k4 < n);
 }
-#if defined(__SSE2__)
+#if HEXTUNE_SSE2
 // The 128-point transform with four independent butterflies per instruction. Every lane does
 // exactly the scalar operations of one butterfly, so the result is the same to the bit.
 struct Quad
@@ -575,7 +576,7 @@ void fastHartleyTransform (float* data, int n)
     if (n == 128)
     {
         // The pitch tracker's size: ready-made twiddles, four butterflies at a time.
-#if defined(__SSE2__)
+#if HEXTUNE_SSE2
         transform128 (data);
 #else
         TableTwiddles128 twiddles;

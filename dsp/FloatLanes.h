@@ -3,7 +3,14 @@
 // Eight single-precision lanes with per-lane IEEE arithmetic: each lane rounds exactly as the
 // same scalar operation would, so running independent strings side by side changes no bit.
 
-#if defined(__SSE2__)
+// HEXTUNE_NO_SIMD selects the plain versions, which give the same results.
+#if defined(__SSE2__) && !defined(HEXTUNE_NO_SIMD)
+#define HEXTUNE_SSE2 1
+#else
+#define HEXTUNE_SSE2 0
+#endif
+
+#if HEXTUNE_SSE2
 #include <xmmintrin.h>
 #else
 #include <cmath>
@@ -13,7 +20,7 @@ struct FloatLanes
 {
     static constexpr int size = 8;
 
-#if defined(__SSE2__)
+#if HEXTUNE_SSE2
     __m128 lo, hi;
 
     static FloatLanes zero()
@@ -98,7 +105,7 @@ struct FloatLanes4
 {
     static constexpr int size = 4;
 
-#if defined(__SSE2__)
+#if HEXTUNE_SSE2
     __m128 v;
 
     static FloatLanes4 zero()
@@ -208,7 +215,7 @@ struct LaneChannels
     // channel and transposing them is much cheaper than gathering one sample at a time.
     void gatherFour (int i, FloatLanes (&x)[4]) const
     {
-#if defined(__SSE2__)
+#if HEXTUNE_SSE2
         __m128 r[FloatLanes::size];
         for (int l = 0; l < FloatLanes::size; ++l)
             r[l] = channels[l] != nullptr ? _mm_loadu_ps (channels[l] + i) : _mm_setzero_ps();
@@ -224,7 +231,7 @@ struct LaneChannels
 
     void scatterFour (int i, const FloatLanes (&x)[4]) const
     {
-#if defined(__SSE2__)
+#if HEXTUNE_SSE2
         __m128 r[FloatLanes::size];
         for (int k = 0; k < 4; ++k)
         {

@@ -1,12 +1,13 @@
 #include "dsp/PitchTracker.h"
 
 #include "dsp/FastHartleyTransform.h"
+#include "dsp/FloatLanes.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if HEXTUNE_SSE2
 #include <xmmintrin.h>
 #endif
 
@@ -120,7 +121,7 @@ void analyse (PitchTracker& t)
         return power;
     };
     int j = 1;
-#if defined(__SSE2__)
+#if HEXTUNE_SSE2
     // Four pairs at a time; the b side runs backwards through the buffer.
     for (; j + 4 <= size; j += 4)
     {
@@ -157,7 +158,7 @@ void analyse (PitchTracker& t)
         squares[i] = x[i] * x[i];
     float overlapEnergy[size];
     int tau = 1;
-#if defined(__SSE2__)
+#if HEXTUNE_SSE2
     for (; tau + 4 <= limit; tau += 4)
     {
         const __m128 head = _mm_loadu_ps (squares + tau - 1);

@@ -62,7 +62,7 @@ std::vector<float> pluck (size_t n, unsigned seed)
 
 bool sameBits (const float* a, const float* b, size_t n)
 {
-    return std::memcmp (a, b, n * sizeof (float)) == 0;
+    return n == 0 || std::memcmp (a, b, n * sizeof (float)) == 0;
 }
 } // namespace
 

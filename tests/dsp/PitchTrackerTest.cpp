@@ -275,7 +275,8 @@ TEST (PitchTracker, MatchesThePlainEvaluationBitForBit)
                 << "call " << call;
             ASSERT_EQ (std::memcmp (fast->powerSpectrum, plain->powerSpectrum, 32 * sizeof (float)), 0)
                 << "call " << call;
-            ASSERT_EQ (std::memcmp (outFast.data(), outPlain.data(), size_t (n) * sizeof (float)), 0)
+            ASSERT_TRUE (n == 0 ||
+                         std::memcmp (outFast.data(), outPlain.data(), size_t (n) * sizeof (float)) == 0)
                 << "call " << call;
             ASSERT_EQ (fast->writeIndex, plain->writeIndex);
         }
