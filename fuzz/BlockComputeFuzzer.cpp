@@ -35,12 +35,18 @@ float sampleFrom (uint32_t bits)
 {
     switch (bits & 0xF)
     {
-        case 0: return std::numeric_limits<float>::quiet_NaN();
-        case 1: return std::numeric_limits<float>::infinity();
-        case 2: return -std::numeric_limits<float>::infinity();
-        case 3: return std::numeric_limits<float>::denorm_min() * float (bits >> 8);
-        case 4: return 1.0f;
-        default: return float (int16_t (bits >> 8)) / 32768.0f;
+        case 0:
+            return std::numeric_limits<float>::quiet_NaN();
+        case 1:
+            return std::numeric_limits<float>::infinity();
+        case 2:
+            return -std::numeric_limits<float>::infinity();
+        case 3:
+            return std::numeric_limits<float>::denorm_min() * float (bits >> 8);
+        case 4:
+            return 1.0f;
+        default:
+            return float (int16_t (bits >> 8)) / 32768.0f;
     }
 }
 
@@ -56,13 +62,16 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    Reader in { data, size };
+    Reader in{ data, size };
     auto analysis = std::make_unique<mydsp>();
     analysis->instanceResetUserInterface();
     analysis->instanceConstants (sampleRates[in.take (1) % std::size (sampleRates)]);
     analysis->instanceClear();
 
-    for (int block = 0; block < 64 && ! in.empty(); ++block)
+    // Bounded work per input keeps the fuzzer fast enough to explore.
+    int budget = 1 << 16;
+
+    for (int block = 0; block < 64 && !in.empty() && budget > 0; ++block)
     {
         const uint32_t header = in.take (2);
 
@@ -75,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         }
 
         const int count = int (header % 9000);
+        budget -= count;
         std::vector<std::vector<float>> channels (8, std::vector<float> (size_t (count)));
 
         for (int i = 0; i < count; ++i)
@@ -93,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
         analysis->compute (-1.0, count, pointers, pointers);
 
-        for (int c = 0; c < 2; ++c)
-            if (std::memcmp (channels[size_t (c)].data(), original[size_t (c)].data(), sizeof (float) * size_t (count)) != 0)
+        for (int c = 0; c < 2 && count > 0; ++c)
+            if (std::memcmp (channels[size_t (c)].data(), original[size_t (c)].data(),
+                             sizeof (float) * size_t (count)) != 0)
                 std::abort();
     }
 

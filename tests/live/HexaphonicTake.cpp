@@ -7,7 +7,7 @@ namespace hextune::testing
 
 const std::array<OpenString, 6>& openStrings()
 {
-    static const std::array<OpenString, 6> strings { {
+    static const std::array<OpenString, 6> strings{ {
         { 6, 40, 82.406889, 7, 2 },
         { 5, 45, 110.0, 6, 3 },
         { 4, 50, 146.832384, 5, 4 },

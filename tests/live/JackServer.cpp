@@ -19,19 +19,19 @@ namespace hextune::testing
 JackServer::JackServer (std::string serverName, int inputs, int outputs, int sampleRate, int period)
     : name (std::move (serverName))
 {
-    std::vector<std::string> args { "jackd",
-                                    "-n",
-                                    name,
-                                    "-d",
-                                    "dummy",
-                                    "-C",
-                                    std::to_string (inputs),
-                                    "-P",
-                                    std::to_string (outputs),
-                                    "-r",
-                                    std::to_string (sampleRate),
-                                    "-p",
-                                    std::to_string (period) };
+    std::vector<std::string> args{ "jackd",
+                                   "-n",
+                                   name,
+                                   "-d",
+                                   "dummy",
+                                   "-C",
+                                   std::to_string (inputs),
+                                   "-P",
+                                   std::to_string (outputs),
+                                   "-r",
+                                   std::to_string (sampleRate),
+                                   "-p",
+                                   std::to_string (period) };
     std::vector<char*> argv;
 
     for (auto& a : args)
@@ -84,11 +84,11 @@ bool JackServer::waitUntilReady (int timeoutMs)
             return false;
         }
 
-        jack_status_t jackStatus {};
+        jack_status_t jackStatus{};
 
-        if (auto* probe = jack_client_open ("hextune_probe",
-                                            (jack_options_t) (JackNoStartServer | JackServerName),
-                                            &jackStatus, name.c_str()))
+        if (auto* probe =
+                jack_client_open ("hextune_probe", (jack_options_t) (JackNoStartServer | JackServerName),
+                                  &jackStatus, name.c_str()))
         {
             jack_client_close (probe);
             return true;
@@ -129,7 +129,7 @@ void JackServer::stop()
 
 std::string JackServer::uniqueName (const std::string& prefix)
 {
-    static std::atomic<int> counter { 0 };
+    static std::atomic<int> counter{ 0 };
     return prefix + "-" + std::to_string (getpid()) + "-" + std::to_string (counter++);
 }
 

@@ -11,7 +11,7 @@ namespace hextune::testing
 TakeFeeder::TakeFeeder (const std::string& serverName, const HexaphonicTake& takeToPlay)
     : take (takeToPlay)
 {
-    jack_status_t status {};
+    jack_status_t status{};
     client = jack_client_open ("hextune_take", (jack_options_t) (JackNoStartServer | JackServerName), &status,
                                serverName.c_str());
 
@@ -21,7 +21,8 @@ TakeFeeder::TakeFeeder (const std::string& serverName, const HexaphonicTake& tak
     for (size_t c = 0; c < take.channels.size(); ++c)
     {
         const auto portName = "out_" + std::to_string (c + 1);
-        ports.push_back (jack_port_register (client, portName.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0));
+        ports.push_back (
+            jack_port_register (client, portName.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0));
     }
 
     jack_set_process_callback (client, processCallback, this);

@@ -45,8 +45,8 @@ private:
     const HexaphonicTake& take;
     jack_client_t* client = nullptr;
     std::vector<jack_port_t*> ports;
-    std::atomic<bool> playing { false };
-    std::atomic<int> position { 0 };
+    std::atomic<bool> playing{ false };
+    std::atomic<int> position{ 0 };
 };
 
 } // namespace hextune::testing

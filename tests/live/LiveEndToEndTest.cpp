@@ -1,0 +1,203 @@
+// The processor on a real audio device: a JACK server on the dummy driver, JUCE's device manager and
+// processor player around the processor as the standalone shell sets them up, and our own JACK client
+// playing a synthesized hexaphonic take into the eight inputs in real time.
+#include "HexaphonicTake.h"
+#include "JackServer.h"
+#include "RecordingProcessor.h"
+#include "TakeFeeder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+using namespace hextune::testing;
+
+namespace
+{
+constexpr int sampleRate = 48000;
+constexpr int period = 256;
+
+// Device setup as the standalone shell keeps it in its settings file: JACK, 8 inputs, 2 outputs.
+std::unique_ptr<juce::XmlElement> jackSetup()
+{
+    return juce::parseXML ("<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" "
+                           "audioInputDeviceName=\"system\" audioDeviceRate=\"48000.0\" "
+                           "audioDeviceBufferSize=\"256\" audioDeviceInChans=\"11111111\" "
+                           "audioDeviceOutChans=\"11\"/>");
+}
+
+// What the window would show for one string, sampled while the take plays.
+struct StringView
+{
+    float peakLevel = 0.0f;
+    float levelAfterDamp = 1000.0f;
+    bool showedNote = false;
+    bool levelTextRose = false;
+};
+
+class LiveEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server =
+            std::make_unique<JackServer> (JackServer::uniqueName ("hextune-live"), 8, 2, sampleRate, period);
+        ASSERT_TRUE (server->isRunning()) << "jackd on the dummy driver did not start";
+        // JUCE opens its JACK client on the default server; point it at ours.
+        setenv ("JACK_DEFAULT_SERVER", server->getName().c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        if (deviceManager != nullptr)
+        {
+            deviceManager->removeAudioCallback (&player);
+            deviceManager->closeAudioDevice();
+        }
+
+        player.setProcessor (nullptr);
+        feeder.reset();
+        deviceManager.reset();
+        processor.reset();
+        server.reset();
+        unsetenv ("JACK_DEFAULT_SERVER");
+    }
+
+    void openDevice()
+    {
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType =
+            juce::AudioProcessor::wrapperType_Standalone;
+        processor = std::make_unique<RecordingProcessor>();
+        deviceManager = std::make_unique<juce::AudioDeviceManager>();
+        const auto setup = jackSetup();
+        const auto error = deviceManager->initialise (8, 2, setup.get(), false);
+        ASSERT_TRUE (error.isEmpty()) << error;
+        ASSERT_NE (deviceManager->getCurrentAudioDevice(), nullptr);
+        ASSERT_EQ (deviceManager->getCurrentAudioDeviceType(), "JACK");
+        player.setProcessor (processor.get());
+        deviceManager->addAudioCallback (&player);
+    }
+
+    std::unique_ptr<JackServer> server;
+    std::unique_ptr<RecordingProcessor> processor;
+    std::unique_ptr<juce::AudioDeviceManager> deviceManager;
+    juce::AudioProcessorPlayer player;
+    std::unique_ptr<TakeFeeder> feeder;
+};
+
+int textIndexOf (int stringNumber)
+{
+    return 6 - stringNumber;
+}
+} // namespace
+
+TEST_F (LiveEndToEnd, HexaphonicTakeBecomesPerStringMidi)
+{
+    openDevice();
+    ASSERT_FALSE (HasFatalFailure());
+
+    auto* device = deviceManager->getCurrentAudioDevice();
+    EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 8);
+    EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
+
+    const auto take = makeOpenStringTake (sampleRate);
+    feeder = std::make_unique<TakeFeeder> (server->getName(), take);
+    ASSERT_TRUE (feeder->isOpen());
+    ASSERT_EQ (feeder->getSampleRate(), sampleRate);
+
+    const auto clients = feeder->findClientsWithInputs();
+    ASSERT_EQ (clients.size(), 1u) << "expected the processor's JACK client only";
+    ASSERT_EQ (feeder->connectTo (clients.front()), 8);
+
+    // Let the device settle on its final channel set before the take starts.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    ASSERT_GT (processor->blocks.load(), 0) << "the device never called the processor";
+    feeder->start();
+
+    std::map<int, StringView> views;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+
+    while (!feeder->isFinished() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        const int position = feeder->getPosition();
+
+        for (const auto& note : take.notes)
+        {
+            if (note.onsetSample == take.chordOnset)
+                continue;
+
+            auto& view = views[note.stringNumber];
+            const auto& string = openString (note.stringNumber);
+            const int k = note.stringNumber - 1;
+            const auto levelNow = processor->level[(size_t) k].load();
+
+            if (position > note.onsetSample && position < note.dampSample)
+            {
+                view.peakLevel = juce::jmax (view.peakLevel, levelNow);
+                view.showedNote |= processor->noteText[(size_t) textIndexOf (note.stringNumber)] ==
+                                   juce::String (string.midiNote);
+                view.levelTextRose |=
+                    processor->levelText[(size_t) textIndexOf (note.stringNumber)].getIntValue() > 20;
+            }
+            else if (position > note.dampSample + (int) (0.25 * sampleRate) && position < take.chordOnset)
+            {
+                view.levelAfterDamp = juce::jmin (view.levelAfterDamp, levelNow);
+            }
+        }
+    }
+
+    ASSERT_TRUE (feeder->isFinished()) << "the take did not play through in time";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    deviceManager->removeAudioCallback (&player);
+
+    // All eight inputs arrived: the pass-through sines on 1 and 2, the strings on 3 to 8.
+    EXPECT_GE (processor->maxChannelsSeen.load(), 8);
+    for (int c = 0; c < 8; ++c)
+        EXPECT_GT (processor->inputPeak[(size_t) c].load(), 0.04f) << "input " << c + 1 << " stayed silent";
+
+    for (const auto& string : openStrings())
+    {
+        const auto& view = views[string.stringNumber];
+        SCOPED_TRACE ("string " + std::to_string (string.stringNumber));
+        EXPECT_TRUE (view.showedNote) << "the note text never showed " << string.midiNote;
+        EXPECT_GT (view.peakLevel, 30.0f);
+        EXPECT_TRUE (view.levelTextRose);
+        EXPECT_LT (view.levelAfterDamp, 5.0f) << "the level did not fall after the string was damped";
+    }
+
+    // Per channel: note-on and note-off alternate, one pair for the pluck and one for the chord.
+    std::map<int, std::vector<std::pair<int, int>>> notes; // channel -> (note, velocity)
+
+    for (int i = 0; i < processor->getEventCount(); ++i)
+    {
+        const auto& e = processor->getEvent (i);
+        const int status = e.bytes[0] & 0xF0;
+        const int channel = (e.bytes[0] & 0x0F) + 1;
+        EXPECT_GE (channel, 2) << "message on channel " << channel;
+        EXPECT_LE (channel, 7) << "message on channel " << channel;
+        EXPECT_TRUE (status == 0x90 || status == 0xB0 || status == 0xD0 || status == 0xE0)
+            << "unexpected status " << std::hex << (int) e.bytes[0];
+
+        if (status == 0x90)
+            notes[channel].emplace_back (e.bytes[1], e.bytes[2]);
+    }
+
+    for (const auto& string : openStrings())
+    {
+        SCOPED_TRACE ("string " + std::to_string (string.stringNumber));
+        const auto& channelNotes = notes[string.midiChannel];
+        ASSERT_EQ (channelNotes.size(), 4u)
+            << "expected note-on, note-off for the pluck and again for the chord";
+
+        for (size_t i = 0; i < channelNotes.size(); ++i)
+        {
+            EXPECT_EQ (channelNotes[i].first, string.midiNote);
+            if (i % 2 == 0)
+                EXPECT_GT (channelNotes[i].second, 0) << "note-on expected";
+            else
+                EXPECT_EQ (channelNotes[i].second, 0) << "note-off expected";
+        }
+    }
+}
