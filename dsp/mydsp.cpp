@@ -128,6 +128,9 @@ void mydsp::instanceConstants (int sample_rate)
     rmsPole = expf (-69.07755f / clampedRate); // 60 dB decay in 0.1 s
     rmsWeight = 1.0f - rmsPole;
 
+    // MapUI keeps every registration in a list it never trims, so re-registering into the old map
+    // would grow it, and the cost of its short-name pass, at every prepare.
+    controlMap = MapUI();
     buildUserInterface (&controlMap);
 
     const float sr = float (sample_rate);
