@@ -71,7 +71,8 @@ TEST_P (AudioThreadAllocation, NoBlockAllocatesAfterTheFirstOfItsLength)
 
     EXPECT_EQ (allocations, 0) << "allocations on the audio thread over " << blocks - 1 << " blocks";
 
-    if (inputs >= 8)
+    // Blocks shorter than the decimation give the trackers nothing to analyse, so they never make MIDI.
+    if (inputs >= 8 && blockSize >= 16)
         EXPECT_GT (messages, 0) << "the take made no MIDI, so message building went untested";
 }
 
@@ -110,7 +111,11 @@ TEST (RepeatedPrepare, MemoryStaysFlatOverAThousandPrepares)
         prepareAndRun (i);
 
     const auto growth = liveHeapBytes() - settled;
-    // One stray registration of the 76 controls costs several kilobytes; 950 of them, megabytes.
-    EXPECT_LT (growth, 4096) << "live heap grew by " << growth << " bytes over 950 prepares";
+    // Where no MIDI port can be made (no ALSA sequencer) every prepare tries again, and JUCE keeps the
+    // port record of each failed attempt: a few dozen bytes. One stray registration of the 76 controls
+    // costs kilobytes.
+    const bool portRetried = rig.getProcessor().midiOutput == nullptr;
+    const int64_t allowance = portRetried ? 950 * 96 : 4096;
+    EXPECT_LT (growth, allowance) << "live heap grew by " << growth << " bytes over 950 prepares";
     EXPECT_EQ (rig.getProcessor().controlMap.getFullpathMap().size(), 76u);
 }
