@@ -88,6 +88,10 @@ InputProgram::InputProgram (Signal signal, double rate, double signalSeconds)
         }
     }
 
+    // A palm mute after the signal ends every note that still sounds, so the chord has to start new ones.
+    for (size_t c = 2; c < tracks.size(); ++c)
+        addDampingNoise (tracks[c], signalEnd, chordOnset - signalEnd, 0.02f, seed++);
+
     // The chord that shows the strings came back.
     for (const auto& string : openStrings())
         addPluck (tracks[(size_t) string.inputChannel], chordOnset, rate, string.frequency, 0.5f, 1.1);
@@ -141,7 +145,7 @@ RunReport ProcessorRig::run (const InputProgram& program, int blockSize)
         before.makeCopyOf (buffer, true);
         midi.clear();
         processor->processBlock (buffer, midi);
-        checkBlock (before, buffer, midi, start, program.chordOnset, report);
+        checkBlock (before, buffer, midi, start, program.signalEnd, program.chordOnset, report);
     }
 
     return report;
@@ -164,8 +168,8 @@ void ProcessorRig::checkBlock (const juce::AudioBuffer<float>& before, const juc
     for (const auto metadata : midi)
     {
         ++report.messages;
-        if (blockStart < chordOnset)
-            ++report.messagesBeforeChord;
+        if (blockStart + after.getNumSamples() <= signalEnd)
+            ++report.messagesDuringSignal;
         const auto* d = metadata.data;
         const int status = d[0] & 0xF0;
         const int channel = (d[0] & 0x0F) + 1;

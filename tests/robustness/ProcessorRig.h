@@ -22,7 +22,7 @@ enum class Signal
 
 std::string toString (Signal signal);
 
-// Eight input tracks: the signal under test first, then silence, then a chord of all six open strings
+// Eight input tracks: the signal under test first, then a palm mute, then a chord of all six open strings
 // that a recovered processor must detect again. Inputs 1 and 2 carry the signal too, then a sine.
 struct InputProgram
 {
@@ -41,7 +41,7 @@ struct RunReport
     std::vector<std::string> faults;                 // every broken invariant, with the block where it broke
     std::array<std::vector<int>, 17> noteOnsAfter{}; // per MIDI channel: notes started after the chord onset
     int messages = 0;
-    int messagesBeforeChord = 0;
+    int messagesDuringSignal = 0;
 };
 
 // The real processor configured like a device of the given inputs and 2 outputs, fed block by block.
@@ -59,7 +59,8 @@ public:
 
 private:
     void checkBlock (const juce::AudioBuffer<float>& before, const juce::AudioBuffer<float>& after,
-                     const juce::MidiBuffer& midi, int blockStart, int chordOnset, RunReport& report);
+                     const juce::MidiBuffer& midi, int blockStart, int signalEnd, int chordOnset,
+                     RunReport& report);
 
     int inputs;
     std::unique_ptr<FaustPlugInAudioProcessor> processor;
