@@ -152,7 +152,7 @@ RunReport ProcessorRig::run (const InputProgram& program, int blockSize)
 }
 
 void ProcessorRig::checkBlock (const juce::AudioBuffer<float>& before, const juce::AudioBuffer<float>& after,
-                               const juce::MidiBuffer& midi, int blockStart, int chordOnset,
+                               const juce::MidiBuffer& midi, int blockStart, int signalEnd, int chordOnset,
                                RunReport& report)
 {
     const auto where = " at sample " + std::to_string (blockStart);
