@@ -117,7 +117,8 @@ TEST_P (ProcessorSweep, InvariantsHoldAndStringsRecover)
         const auto& notes = report.noteOnsAfter[(size_t) string.midiChannel];
         EXPECT_NE (std::find (notes.begin(), notes.end(), string.midiNote), notes.end())
             << "string " << string.stringNumber << " did not detect its note " << string.midiNote
-            << " after the " << toString (c.signal) << " input ended";
+            << " after the " << toString (c.signal) << " input ended; notes started: "
+            << ::testing::PrintToString (notes);
     }
 }
 
