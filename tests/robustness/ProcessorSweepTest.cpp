@@ -45,11 +45,13 @@ bool decimationKeepsPitch (int blockSize)
     return true;
 }
 
-// The open strings can only be tracked where their decimated periods fit the tracker's lag range.
+// The open strings can only be tracked where their decimated periods fit the tracker's lag range. A
+// tracker analyses at most once per block, so from 4096 samples on an attack falls into a single analysis
+// and the unvoiced moment that arms a string can be missed.
 bool chordDetectable (const SweepCase& c)
 {
     return c.inputs >= 8 && (c.sampleRate == 44100.0 || c.sampleRate == 48000.0) &&
-           decimationKeepsPitch (c.blockSize);
+           decimationKeepsPitch (c.blockSize) && c.blockSize <= 2048;
 }
 
 const Signal allSignals[] = { Signal::silence, Signal::plucks,    Signal::whiteNoise,
@@ -117,8 +119,8 @@ TEST_P (ProcessorSweep, InvariantsHoldAndStringsRecover)
         const auto& notes = report.noteOnsAfter[(size_t) string.midiChannel];
         EXPECT_NE (std::find (notes.begin(), notes.end(), string.midiNote), notes.end())
             << "string " << string.stringNumber << " did not detect its note " << string.midiNote
-            << " after the " << toString (c.signal) << " input ended; notes started: "
-            << ::testing::PrintToString (notes);
+            << " after the " << toString (c.signal)
+            << " input ended; notes started: " << ::testing::PrintToString (notes);
     }
 }
 
