@@ -27,6 +27,9 @@ void FaustPlugInAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
 
     dsp->instanceConstants ((int) sampleRate);
     dsp->instanceClear();
+    // A fresh map: MapUI appends every registration to a path list it never trims, so registering into
+    // the old one would grow it, and the cost of its short-name pass, at every prepare.
+    controlMap = MapUI();
     dsp->buildUserInterface (&controlMap);
 
     // Once per processor; a failed attempt (no MIDI service) is tried again at the next prepare.
