@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <dirent.h>
+#include <fstream>
 #include <fcntl.h>
 #include <string>
 #include <sys/prctl.h>
@@ -19,18 +21,25 @@ namespace hextune::testing
 JackServer::JackServer (std::string serverName, int inputs, int outputs, int sampleRate, int period)
     : name (std::move (serverName))
 {
-    std::vector<std::string> args{ "jackd",
-                                   "-n",
-                                   name,
-                                   "-d",
-                                   "dummy",
-                                   "-C",
-                                   std::to_string (inputs),
-                                   "-P",
-                                   std::to_string (outputs),
-                                   "-r",
-                                   std::to_string (sampleRate),
-                                   "-p",
+    running = start (inputs, outputs, sampleRate, period);
+
+    // JACK keeps a registry of at most eight servers in shared memory and frees the entry of a killed
+    // server only when a server of the same name starts again. When no jackd is alive at all, every
+    // entry is stale and the registry can go.
+    if (!running && !anyJackdAlive())
+    {
+        unlink ("/dev/shm/jack-shm-registry");
+        running = start (inputs, outputs, sampleRate, period);
+    }
+}
+
+bool JackServer::start (int inputs, int outputs, int sampleRate, int period)
+{
+    std::vector<std::string> args{ "jackd", "-n", name,
+                                   // Synchronous: a late client delays the cycle instead of losing it, so a
+                                   // busy machine cannot damage the audio the test feeds.
+                                   "-S", "-d", "dummy", "-C", std::to_string (inputs), "-P",
+                                   std::to_string (outputs), "-r", std::to_string (sampleRate), "-p",
                                    std::to_string (period) };
     std::vector<char*> argv;
 
@@ -45,7 +54,7 @@ JackServer::JackServer (std::string serverName, int inputs, int outputs, int sam
     if (pid == 0)
     {
         // Only async-signal-safe calls until exec: the parent has threads.
-        prctl (PR_SET_PDEATHSIG, SIGKILL);
+        prctl (PR_SET_PDEATHSIG, SIGTERM);
 
         if (getppid() != parent)
             _exit (127);
@@ -62,7 +71,37 @@ JackServer::JackServer (std::string serverName, int inputs, int outputs, int sam
         _exit (127);
     }
 
-    running = pid > 0 && waitUntilReady (10000);
+    if (pid > 0 && waitUntilReady (10000))
+        return true;
+
+    stop();
+    return false;
+}
+
+bool JackServer::anyJackdAlive()
+{
+    if (DIR* proc = opendir ("/proc"))
+    {
+        bool found = false;
+
+        while (dirent* entry = readdir (proc))
+        {
+            const std::string commPath = std::string ("/proc/") + entry->d_name + "/comm";
+            std::ifstream comm (commPath);
+            std::string command;
+
+            if (comm && std::getline (comm, command) && command == "jackd")
+            {
+                found = true;
+                break;
+            }
+        }
+
+        closedir (proc);
+        return found;
+    }
+
+    return true;
 }
 
 JackServer::~JackServer()
@@ -109,7 +148,9 @@ void JackServer::stop()
 
     kill (pid, SIGTERM);
 
-    for (int i = 0; i < 100; ++i)
+    // A server that exits by itself also frees its shared-memory registration; only one that hangs is
+    // killed outright.
+    for (int i = 0; i < 500; ++i)
     {
         int status = 0;
 
@@ -129,8 +170,10 @@ void JackServer::stop()
 
 std::string JackServer::uniqueName (const std::string& prefix)
 {
+    // Names repeat from run to run on purpose: a server that starts under the name of one that was
+    // killed reclaims that one's registry entry.
     static std::atomic<int> counter{ 0 };
-    return prefix + "-" + std::to_string (getpid()) + "-" + std::to_string (counter++);
+    return prefix + "-" + std::to_string (counter++);
 }
 
 } // namespace hextune::testing

@@ -25,11 +25,13 @@ public:
 
     void stop();
 
-    // A server name that no other test process uses at the same time.
+    // A server name for the given test: each test uses its own prefix, so parallel tests never share one.
     static std::string uniqueName (const std::string& prefix);
 
 private:
+    bool start (int inputs, int outputs, int sampleRate, int period);
     bool waitUntilReady (int timeoutMs);
+    static bool anyJackdAlive();
 
     std::string name;
     pid_t pid = -1;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <map>
 
 using namespace hextune::testing;
@@ -150,7 +151,9 @@ TEST_F (LiveEndToEnd, HexaphonicTakeBecomesPerStringMidi)
 
     ASSERT_TRUE (feeder->isFinished()) << "the take did not play through in time";
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    const int xruns = device->getXRunCount();
     deviceManager->removeAudioCallback (&player);
+    std::cout << "xruns " << xruns << ", prepares " << processor->prepares.load() << std::endl;
 
     // All eight inputs arrived: the pass-through sines on 1 and 2, the strings on 3 to 8.
     EXPECT_GE (processor->maxChannelsSeen.load(), 8);
@@ -169,6 +172,7 @@ TEST_F (LiveEndToEnd, HexaphonicTakeBecomesPerStringMidi)
 
     // Per channel: note-on and note-off alternate, one pair for the pluck and one for the chord.
     std::map<int, std::vector<std::pair<int, int>>> notes; // channel -> (note, velocity)
+    std::map<int, std::string> noteLog;
 
     for (int i = 0; i < processor->getEventCount(); ++i)
     {
@@ -181,15 +185,20 @@ TEST_F (LiveEndToEnd, HexaphonicTakeBecomesPerStringMidi)
             << "unexpected status " << std::hex << (int) e.bytes[0];
 
         if (status == 0x90)
+        {
             notes[channel].emplace_back (e.bytes[1], e.bytes[2]);
+            noteLog[channel] += " " + std::to_string (e.bytes[1]) + "/" + std::to_string (e.bytes[2]) + "@" +
+                                juce::String ((double) e.block * period / sampleRate, 2).toStdString() + "s";
+        }
     }
 
     for (const auto& string : openStrings())
     {
         SCOPED_TRACE ("string " + std::to_string (string.stringNumber));
         const auto& channelNotes = notes[string.midiChannel];
-        ASSERT_EQ (channelNotes.size(), 4u)
-            << "expected note-on, note-off for the pluck and again for the chord";
+        EXPECT_EQ (channelNotes.size(), 4u)
+            << "expected note-on, note-off for the pluck and again for the chord; got"
+            << noteLog[string.midiChannel];
 
         for (size_t i = 0; i < channelNotes.size(); ++i)
         {

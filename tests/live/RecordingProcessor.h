@@ -25,6 +25,12 @@ public:
     static constexpr int maxChannels = 16;
     static constexpr int maxEvents = 8192;
 
+    void prepareToPlay (double sampleRate, int blockSize) override
+    {
+        prepares.store (prepares.load() + 1);
+        FaustPlugInAudioProcessor::prepareToPlay (sampleRate, blockSize);
+    }
+
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
         const int channels = juce::jmin (buffer.getNumChannels(), maxChannels);
@@ -65,6 +71,7 @@ public:
     std::array<std::atomic<float>, maxChannels> inputPeak{};
     std::atomic<int> maxChannelsSeen{ 0 };
     std::atomic<int64_t> blocks{ 0 };
+    std::atomic<int> prepares{ 0 };
 
 private:
     std::array<Event, maxEvents> events{};

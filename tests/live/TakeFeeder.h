@@ -42,7 +42,7 @@ private:
     static int processCallback (unsigned int frames, void* self);
     void process (unsigned int frames);
 
-    const HexaphonicTake& take;
+    const HexaphonicTake take; // a copy: the JACK thread may still read it while the test unwinds
     jack_client_t* client = nullptr;
     std::vector<jack_port_t*> ports;
     std::atomic<bool> playing{ false };
