@@ -18,8 +18,11 @@ work=$(mktemp -d)
 export HOME=$work/home
 mkdir -p "$HOME/.config"
 settings=$HOME/.config/Hextune.settings
-# A server name of our own: other JACK users on the machine are left alone.
-export JACK_DEFAULT_SERVER=hextune_app_test_$$
+# A server name of our own: other JACK users on the machine are left alone. It stays the same from run to
+# run: JACK's registry holds eight servers and frees a dead server's entry only for a server of the same name.
+export JACK_DEFAULT_SERVER=hextune_app_test
+# With no jackd alive at all, every registry entry is stale.
+pgrep -x jackd >/dev/null || rm -f /dev/shm/jack-shm-registry
 export JACK_NO_AUDIO_RESERVATION=1
 
 pids=()
