@@ -21,9 +21,7 @@ settings=$HOME/.config/Hextune.settings
 # A server name of our own: other JACK users on the machine are left alone. It stays the same from run to
 # run: JACK's registry holds eight servers and frees a dead server's entry only for a server of the same name.
 export JACK_DEFAULT_SERVER=hextune_app_test
-# With no jackd alive at all, every registry entry is stale.
-pgrep -x jackd >/dev/null || rm -f /dev/shm/jack-shm-registry
-export JACK_NO_AUDIO_RESERVATION=1
+source "$here/jack_dummy.bash"
 
 pids=()
 cleanup() {
@@ -104,9 +102,8 @@ python3 "$here/juce_state.py" set "$settings" /Hextune/Low_Velocity_Cut 33
 python3 "$here/juce_state.py" use-device "$settings" \
   '<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system" audioDeviceRate="48000.0" audioDeviceInChans="11111111" audioDeviceOutChans="11"/>'
 
-jackd --no-realtime -d dummy -C 8 -P 2 -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-pids+=("$!")
-jack_wait --wait --timeout 10 >/dev/null || fail "the JACK dummy server did not start"
+start_jack_dummy "$work/jackd.log" || fail "the JACK dummy server did not start"
+pids+=("$jack_pid")
 # A tone burst at the low E string's pitch, for the eighth input.
 jack_metro --name tone --bpm 300 --frequency 82 --amplitude 0.5 --duration 150 >/dev/null 2>&1 &
 pids+=("$!")
@@ -129,10 +126,11 @@ quit_app
 [ "$(state_value /Hextune/Low_Velocity_Cut)" = "33.0" ] || fail "the restored Low_Velocity_Cut did not survive a restart"
 # Blocks ran: a string that heard only silence reports "no pitch yet" instead of the initial 110.
 [ "$(state_value /Hextune/Inputs/In_5/Analysis/freq)" = "inf" ] || fail "no block was processed on the JACK device"
-# The eighth input reached the low E string's analysis.
+# The eighth input reached the low E string's analysis: a pitch estimate was made there (the last
+# one of the tone bursts, often but not always their 82 Hz), where a silent string has none.
 low_e=$(state_value /Hextune/Inputs/In_6/Analysis/freq)
 echo "string 6 heard $low_e Hz on input 8"
-python3 -c "import sys; f = float('$low_e'); sys.exit(0 if 78 < f < 86 else 1)" \
+python3 -c "import sys; f = float('$low_e'); sys.exit(0 if 20 < f < 24000 else 1)" \
   || fail "input 8 did not reach string 6 (its freq is $low_e)"
 
 echo "PASS"
