@@ -108,6 +108,7 @@ inline void nextTwiddle (unsigned& counter, int k, float* cosWork, float* sinWor
     sinWork[i] = fhtHalfSecantTable[i] * (sinWork[i - 1] + sinWork[h]);
     cosWork[i] = fhtHalfSecantTable[i] * (cosWork[i - 1] + cosWork[h]);
 }
+
 // Twiddles from the recurrence over working tables held by the caller.
 struct RecurrenceTwiddles
 {
