@@ -97,41 +97,55 @@ void ButterworthLowpass4::processToLanes (ButterworthLowpass4* const* filters, c
         for (int j = 0; j < 4; ++j)
             states[j][l] = filters[l]->state[j];
 
-    const auto f0 = FloatLanes::load (coefficients[0]), f1 = FloatLanes::load (coefficients[1]);
-    const auto f2 = FloatLanes::load (coefficients[2]), f3 = FloatLanes::load (coefficients[3]);
-    const auto gainIn = FloatLanes::load (coefficients[4]);
-    auto s0 = FloatLanes::load (states[0]), s1 = FloatLanes::load (states[1]);
-    auto s2 = FloatLanes::load (states[2]), s3 = FloatLanes::load (states[3]);
-
-    auto step = [&] (FloatLanes sample)
+    // Each half of the lanes on its own: with eight lanes at once the states and coefficients
+    // no longer fit in the registers.
+    for (int half = 0; half < 2; ++half)
     {
-        const auto x = sample * gainIn;
-        const auto w1 = (x - f0 * s0) - f1 * s1;
-        const auto y1 = ((s0 + s0) + w1) + s1;
-        s1 = s0;
-        s0 = w1;
-        const auto w2 = (y1 - f2 * s2) - f3 * s3;
-        const auto y2 = ((s2 + s2) + w2) + s3;
-        s3 = s2;
-        s2 = w2;
-        return y2;
-    };
+        const int first = 4 * half;
+        if (first >= numFilters)
+            break;
+        const auto f0 = FloatLanes4::load (coefficients[0] + first),
+                   f1 = FloatLanes4::load (coefficients[1] + first);
+        const auto f2 = FloatLanes4::load (coefficients[2] + first),
+                   f3 = FloatLanes4::load (coefficients[3] + first);
+        const auto gainIn = FloatLanes4::load (coefficients[4] + first);
+        auto s0 = FloatLanes4::load (states[0] + first), s1 = FloatLanes4::load (states[1] + first);
+        auto s2 = FloatLanes4::load (states[2] + first), s3 = FloatLanes4::load (states[3] + first);
 
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
-    {
-        FloatLanes x[4];
-        lanes.gatherFour (i, x);
-        for (int k = 0; k < 4; ++k)
-            step (x[k]).store (out + size_t (i + k) * FloatLanes::size);
+        auto step = [&] (FloatLanes4 sample)
+        {
+            const auto x = sample * gainIn;
+            const auto w1 = (x - f0 * s0) - f1 * s1;
+            const auto y1 = ((s0 + s0) + w1) + s1;
+            s1 = s0;
+            s0 = w1;
+            const auto w2 = (y1 - f2 * s2) - f3 * s3;
+            const auto y2 = ((s2 + s2) + w2) + s3;
+            s3 = s2;
+            s2 = w2;
+            return y2;
+        };
+
+        float* const target = out + first;
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            FloatLanes4 x[4];
+            lanes.gatherFourHalf (i, half, x);
+            for (int k = 0; k < 4; ++k)
+                step (x[k]).store (target + size_t (i + k) * FloatLanes::size);
+        }
+        for (; i < count; ++i)
+            step (lanes.gatherHalf (i, half)).store (target + size_t (i) * FloatLanes::size);
+
+        s0.store (states[0] + first);
+        s1.store (states[1] + first);
+        s2.store (states[2] + first);
+        s3.store (states[3] + first);
     }
-    for (; i < count; ++i)
-        step (lanes.gather (i)).store (out + size_t (i) * FloatLanes::size);
-
-    s0.store (states[0]);
-    s1.store (states[1]);
-    s2.store (states[2]);
-    s3.store (states[3]);
+    if (numFilters <= 4)
+        for (int i = 0; i < count; ++i)
+            FloatLanes4::zero().store (out + size_t (i) * FloatLanes::size + 4);
     for (int l = 0; l < numFilters && l < FloatLanes::size; ++l)
         for (int j = 0; j < 4; ++j)
             filters[l]->state[j] = states[j][l];

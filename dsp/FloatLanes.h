@@ -140,6 +140,10 @@ struct FloatLanes4
     {
         return { _mm_add_ps (a.v, b.v) };
     }
+    friend FloatLanes4 operator- (FloatLanes4 a, FloatLanes4 b)
+    {
+        return { _mm_sub_ps (a.v, b.v) };
+    }
     friend FloatLanes4 operator* (FloatLanes4 a, FloatLanes4 b)
     {
         return { _mm_mul_ps (a.v, b.v) };
@@ -177,6 +181,10 @@ struct FloatLanes4
     {
         return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } };
     }
+    friend FloatLanes4 operator- (FloatLanes4 a, FloatLanes4 b)
+    {
+        return { { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] } };
+    }
     friend FloatLanes4 operator* (FloatLanes4 a, FloatLanes4 b)
     {
         return { { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] } };
@@ -188,19 +196,11 @@ struct FloatLanes4
 #endif
 };
 
-// Gathers sample i of up to eight channels into lanes and scatters them back; lanes without a
-// channel read 0 and are not written.
+// Up to eight channels seen as lanes: gathered four lanes at a time, scattered back eight at a
+// time; lanes without a channel read 0 and are not written.
 struct LaneChannels
 {
     float* channels[FloatLanes::size] = {};
-
-    FloatLanes gather (int i) const
-    {
-        alignas (16) float v[FloatLanes::size];
-        for (int l = 0; l < FloatLanes::size; ++l)
-            v[l] = channels[l] != nullptr ? channels[l][i] : 0.0f;
-        return FloatLanes::load (v);
-    }
 
     void scatter (int i, FloatLanes x) const
     {
@@ -211,22 +211,30 @@ struct LaneChannels
                 channels[l][i] = v[l];
     }
 
-    // Samples i .. i + 3 of every channel, one lane vector per sample. Loading whole runs of a
-    // channel and transposing them is much cheaper than gathering one sample at a time.
-    void gatherFour (int i, FloatLanes (&x)[4]) const
+    // Samples i .. i + 3 of channels 4 * half .. 4 * half + 3, one four-lane vector a sample.
+    void gatherFourHalf (int i, int half, FloatLanes4 (&x)[4]) const
     {
+        float* const* c = channels + 4 * half;
 #if HEXTUNE_SSE2
-        __m128 r[FloatLanes::size];
-        for (int l = 0; l < FloatLanes::size; ++l)
-            r[l] = channels[l] != nullptr ? _mm_loadu_ps (channels[l] + i) : _mm_setzero_ps();
+        __m128 r[4];
+        for (int l = 0; l < 4; ++l)
+            r[l] = c[l] != nullptr ? _mm_loadu_ps (c[l] + i) : _mm_setzero_ps();
         _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
-        _MM_TRANSPOSE4_PS (r[4], r[5], r[6], r[7]);
         for (int k = 0; k < 4; ++k)
-            x[k] = { r[k], r[4 + k] };
+            x[k] = { r[k] };
 #else
         for (int k = 0; k < 4; ++k)
-            x[k] = gather (i + k);
+            for (int l = 0; l < 4; ++l)
+                x[k].v[l] = c[l] != nullptr ? c[l][i + k] : 0.0f;
 #endif
+    }
+
+    FloatLanes4 gatherHalf (int i, int half) const
+    {
+        alignas (16) float v[4];
+        for (int l = 0; l < 4; ++l)
+            v[l] = channels[4 * half + l] != nullptr ? channels[4 * half + l][i] : 0.0f;
+        return FloatLanes4::load (v);
     }
 
     void scatterFour (int i, const FloatLanes (&x)[4]) const
