@@ -44,6 +44,14 @@ PitchTracker* pitchTrackerCreate()
     t->lagBias = 0.2f;
     pitchTrackerInit (t);
     t->overlap = 8;
+
+    // A tracker without its buffers cannot analyse; the caller treats it like no tracker.
+    if (t->inputRing == nullptr || t->workBuffer == nullptr || t->powerSpectrum == nullptr ||
+        t->lagWeights == nullptr)
+    {
+        pitchTrackerDestroy (t);
+        return nullptr;
+    }
     return t;
 }
 
@@ -53,10 +61,12 @@ void pitchTrackerInit (PitchTracker* t)
     const int size = t->frameSize;
 
     t->inputRing = resizeBuffer (t->inputRing, size);
-    std::memset (t->inputRing, 0, size_t (size) * sizeof (float));
     t->workBuffer = resizeBuffer (t->workBuffer, 2 * size);
     t->powerSpectrum = resizeBuffer (t->powerSpectrum, size / 2);
     t->lagWeights = resizeBuffer (t->lagWeights, size);
+    if (t->inputRing == nullptr || t->lagWeights == nullptr)
+        return;
+    std::memset (t->inputRing, 0, size_t (size) * sizeof (float));
 
     const int limit = lagLimit (*t);
     const float g = t->lagBias / logf (float (limit - 4));
