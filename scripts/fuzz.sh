@@ -19,7 +19,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 if [ $# -gt 0 ]; then
   targets=("$@")
 else
-  mapfile -t targets < <(sed -n 's/^hextune_add_fuzzer(\([a-z_]*\).*/\1/p' fuzz/CMakeLists.txt)
+  mapfile -t targets < <(sed -n 's/^ *hextune_add_\(juce_\)\{0,1\}fuzzer(\(fuzz_[a-z_]*\).*/\2/p' fuzz/CMakeLists.txt)
 fi
 
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]}"

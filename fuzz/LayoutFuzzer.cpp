@@ -1,0 +1,41 @@
+// Arbitrary XML as the layout document: parsed into a value tree and built into the window through the
+// kit's builder with the program's own items, laid out at a few sizes and drawn.
+#include "FuzzSupport.h"
+#include "processor/FaustPlugInAudioProcessor.h"
+
+#include <cstdint>
+
+namespace
+{
+FaustPlugInAudioProcessor* processor = nullptr;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    initialiseFuzzTarget();
+    static std::unique_ptr<FaustPlugInAudioProcessor> owner = std::make_unique<FaustPlugInAudioProcessor>();
+    processor = owner.get();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    const auto tree = juce::ValueTree::fromXml (text);
+
+    if (!tree.isValid())
+        return 0;
+
+    processor->magicState.setGuiValueTree (tree);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+
+    if (editor == nullptr)
+        return 0;
+
+    for (const auto& [w, h] : { std::pair<int, int>{ 800, 400 }, { 1, 1 }, { 3000, 57 } })
+        editor->setSize (w, h);
+
+    editor->setSize (320, 160);
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+    return image.isValid() ? 0 : 0;
+}
