@@ -7,7 +7,14 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
 what=${1:-all}
-jobs=$(nproc)
+# Sanitized JUCE modules take gigabytes each to compile: as many jobs as the memory allows.
+avail_gb=$(awk '/MemAvailable/ { print int($2 / 1048576) }' /proc/meminfo)
+jobs=$(( avail_gb / 3 ))
+[ "$jobs" -ge 1 ] || jobs=1
+[ "$jobs" -le "$(nproc)" ] || jobs=$(nproc)
+# Line tables are enough for symbolized reports and keep the compiler's memory in bounds.
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+       "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 supp="$here/scripts/sanitizers"
 
 # The editor and application tests need a display.
@@ -16,7 +23,7 @@ on_display() {
 }
 
 run_asan() {
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B build-asan -G Ninja "${flags[@]}" \
     -DHEXTUNE_SANITIZE=address,undefined -DHEXTUNE_BUILD_BENCH=OFF
   cmake --build build-asan -j "$jobs"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
@@ -26,7 +33,7 @@ run_asan() {
 }
 
 run_tsan() {
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B build-tsan -G Ninja "${flags[@]}" \
     -DHEXTUNE_SANITIZE=thread -DHEXTUNE_BUILD_BENCH=OFF
   cmake --build build-tsan -j "$jobs" --target hextune_concurrency_test
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"

@@ -3,6 +3,8 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace hextune::testing
@@ -23,6 +25,13 @@ TakeFeeder::TakeFeeder (const std::string& serverName, const HexaphonicTake& tak
         const auto portName = "out_" + std::to_string (c + 1);
         ports.push_back (
             jack_port_register (client, portName.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0));
+    }
+
+    for (int c = 1; c <= 2; ++c)
+    {
+        const auto portName = "in_" + std::to_string (c);
+        returnPorts.push_back (
+            jack_port_register (client, portName.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0));
     }
 
     jack_set_process_callback (client, processCallback, this);
@@ -59,6 +68,22 @@ int TakeFeeder::connectTo (const std::string& clientName)
     return connected;
 }
 
+int TakeFeeder::listenTo (const std::string& clientName)
+{
+    int connected = 0;
+
+    for (size_t c = 0; c < returnPorts.size(); ++c)
+    {
+        const auto source = clientName + ":out_" + std::to_string (c + 1);
+        const int result = jack_connect (client, source.c_str(), jack_port_name (returnPorts[c]));
+
+        if (result == 0 || result == EEXIST)
+            ++connected;
+    }
+
+    return connected;
+}
+
 std::vector<std::string> TakeFeeder::findClientsWithInputs() const
 {
     std::vector<std::string> names;
@@ -71,7 +96,9 @@ std::vector<std::string> TakeFeeder::findClientsWithInputs() const
         for (const char** p = found; *p != nullptr; ++p)
         {
             const std::string full (*p);
-            names.push_back (full.substr (0, full.find (':')));
+            const auto name = full.substr (0, full.find (':'));
+            if (name != jack_get_client_name (client))
+                names.push_back (name);
         }
 
         jack_free (found);
@@ -93,6 +120,9 @@ int TakeFeeder::processCallback (unsigned int frames, void* self)
 
 void TakeFeeder::process (unsigned int frames)
 {
+    if (looping.load() && position.load() >= take.length)
+        position.store (0);
+
     const int start = playing.load() ? position.load() : take.length;
     const int available = std::clamp (take.length - start, 0, (int) frames);
 
@@ -108,6 +138,18 @@ void TakeFeeder::process (unsigned int frames)
 
     if (playing.load() && available > 0)
         position.store (start + available);
+
+    if (!returnPorts.empty())
+    {
+        const auto* in = static_cast<const float*> (jack_port_get_buffer (returnPorts[0], frames));
+        float peak = 0.0f;
+        for (unsigned int i = 0; i < frames; ++i)
+            peak = std::max (peak, std::abs (in[i]));
+        if (peak > 0.01f)
+            cyclesWithReturn.fetch_add (1);
+    }
+
+    cycles.fetch_add (1);
 }
 
 } // namespace hextune::testing
