@@ -12,9 +12,7 @@ FaustPlugInAudioProcessor* processor = nullptr;
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    initialiseFuzzTarget();
-    static std::unique_ptr<FaustPlugInAudioProcessor> owner = std::make_unique<FaustPlugInAudioProcessor>();
-    processor = owner.get();
+    processor = &makeFuzzTarget<FaustPlugInAudioProcessor>();
     return 0;
 }
 

@@ -14,9 +14,7 @@ juce::MemoryBlock initialState;
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    initialiseFuzzTarget();
-    static std::unique_ptr<FaustPlugInAudioProcessor> owner = std::make_unique<FaustPlugInAudioProcessor>();
-    processor = owner.get();
+    processor = &makeFuzzTarget<FaustPlugInAudioProcessor>();
     processor->getStateInformation (initialState);
     return 0;
 }
