@@ -11,6 +11,8 @@ target_compile_definitions(hextune_juce_options INTERFACE
   JUCE_DISPLAY_SPLASH_SCREEN=0
   JUCE_REPORT_APP_USAGE=0
   DONT_SET_USING_JUCE_NAMESPACE=1
+  # Parameter ids are control paths, longer than some plug-in formats allow; only the standalone is built.
+  JUCE_DISABLE_CAUTIOUS_PARAMETER_ID_CHECKING=1
   JucePlugin_PreferredChannelConfigurations={8,2})
 target_include_directories(hextune_juce_options INTERFACE
   "${CMAKE_SOURCE_DIR}"

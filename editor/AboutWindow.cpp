@@ -11,9 +11,10 @@ FaustPlugInAudioProcessor::AboutWindow::AboutWindow (const juce::String& title)
     centreWithSize (300, 200);
 
     // The lines sit on the window itself, not in its content component, so nothing else moves them.
-    addAndMakeVisible (*companyText);
-    addAndMakeVisible (*versionText);
-    addAndMakeVisible (*authorText);
+    // Component's own call: a debug build's ResizableWindow hides it to warn against exactly this.
+    Component::addAndMakeVisible (*companyText);
+    Component::addAndMakeVisible (*versionText);
+    Component::addAndMakeVisible (*authorText);
 
     juce::FlexBox lines;
     lines.flexDirection = juce::FlexBox::Direction::column;

@@ -140,3 +140,7 @@ class Semitones4ComponentItem : public StringDisplayItem<Semitones4ComponentItem
 class Semitones5ComponentItem : public StringDisplayItem<Semitones5ComponentItem, Semitones5Component> { public: using StringDisplayItem::StringDisplayItem; };
 class Semitones6ComponentItem : public StringDisplayItem<Semitones6ComponentItem, Semitones6Component> { public: using StringDisplayItem::StringDisplayItem; };
 // clang-format on
+
+// Registers the 18 read-out types, "Amp6" to "Amp1", "MidiNote6" to "MidiNote1", then
+// "Semitones6" to "Semitones1", one factory each.
+void registerDisplayItems (foleys::MagicGUIBuilder& builder);

@@ -1,7 +1,7 @@
 #pragma once
 
 // Everything a program needs from the GUI kit.
-#include "kit/EmbeddedResources.h"
+#include "resources/EmbeddedResources.h"
 #include "kit/GuiItem.h"
 #include "kit/MagicGUIBuilder.h"
 #include "kit/MagicGUIState.h"

@@ -1,6 +1,6 @@
 #include "kit/GuiItem.h"
 
-#include "kit/EmbeddedResources.h"
+#include "resources/EmbeddedResources.h"
 #include "kit/Stylesheet.h"
 
 #include <cmath>

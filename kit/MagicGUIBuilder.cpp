@@ -1,6 +1,6 @@
 #include "kit/MagicGUIBuilder.h"
 
-#include "kit/EmbeddedResources.h"
+#include "resources/EmbeddedResources.h"
 #include "kit/GuiItem.h"
 #include "kit/View.h"
 

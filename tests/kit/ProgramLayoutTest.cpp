@@ -1,6 +1,6 @@
 #include "KitTestSupport.h"
 
-#include "kit/EmbeddedResources.h"
+#include "resources/EmbeddedResources.h"
 #include "kit/MagicPluginEditor.h"
 #include "kit/SliderItem.h"
 #include "kit/View.h"
