@@ -12,3 +12,9 @@ cmake --build build -j "$jobs"
 # Editor and application tests need a display: the whole suite runs on a virtual one.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the threads under
+# ThreadSanitizer, then every fuzz target for a bounded time.
+bash scripts/sanitize.sh
+bash scripts/fuzz.sh "${HEXTUNE_FUZZ_SECONDS:-60}"
+
