@@ -26,7 +26,10 @@ run_asan() {
   cmake -S . -B build-asan -G Ninja "${flags[@]}" \
     -DHEXTUNE_SANITIZE=address,undefined -DHEXTUNE_BUILD_BENCH=OFF
   cmake --build build-asan -j "$jobs"
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  # JUCE unloads libXcursor at shut-down while the library's globals still hold its cursor-theme
+  # allocations, which then look leaked; preloaded, it stays mapped and its memory reachable.
+  export LD_PRELOAD=libXcursor.so.1
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:verify_asan_link_order=0"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   on_display ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900

@@ -39,7 +39,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
-  [ -f "$work/app.log" ] && grep -v '^ERROR : ' "$work/app.log" | tail -n 20 >&2
+  [ -f "$work/app.log" ] && grep -v "^ERROR : " "$work/app.log" | tail -n 60 >&2
   import -window root "$build/hextune-full-run-failure.png" 2>/dev/null || true
   exit 1
 }
