@@ -3,6 +3,25 @@
 #include <cstdlib>
 #include <cstring>
 
+#if JUCE_LINUX
+#include <unistd.h>
+#endif
+
+namespace
+{
+// JUCE's Linux MIDI makes virtual ports through the ALSA sequencer. Without one, each failed
+// createNewDevice leaks the port record JUCE made for it, and prepare retries at every call: ask
+// only when the sequencer device is there to be opened.
+bool canCreateVirtualMidiPort()
+{
+#if JUCE_LINUX
+    return ::access ("/dev/snd/seq", R_OK | W_OK) == 0;
+#else
+    return true;
+#endif
+}
+} // namespace
+
 void FaustPlugInAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     // Reads the latency a DSP may declare in its metadata; -1 stands for "not declared".
@@ -33,7 +52,7 @@ void FaustPlugInAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     dsp->buildUserInterface (&controlMap);
 
     // Once per processor; a failed attempt (no MIDI service) is tried again at the next prepare.
-    if (midiOutput == nullptr)
+    if (midiOutput == nullptr && canCreateVirtualMidiPort())
     {
         midiOutput = juce::MidiOutput::createNewDevice ("Hextune MPE OUT");
         if (midiOutput != nullptr)

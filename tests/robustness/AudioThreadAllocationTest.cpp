@@ -111,11 +111,9 @@ TEST (RepeatedPrepare, MemoryStaysFlatOverAThousandPrepares)
         prepareAndRun (i);
 
     const auto growth = liveHeapBytes() - settled;
-    // Where no MIDI port can be made (no ALSA sequencer) every prepare tries again, and JUCE keeps the
-    // port record of each failed attempt: a few dozen bytes. One stray registration of the 76 controls
-    // costs kilobytes.
-    const bool portRetried = rig.getProcessor().midiOutput == nullptr;
-    const int64_t allowance = portRetried ? 950 * 96 : 4096;
+    // Where no MIDI port can be made every prepare tries again; that must cost nothing lasting either.
+    // One stray registration of the 76 controls costs kilobytes.
+    const int64_t allowance = 4096;
     EXPECT_LT (growth, allowance) << "live heap grew by " << growth << " bytes over 950 prepares";
     EXPECT_EQ (rig.getProcessor().controlMap.getFullpathMap().size(), 76u);
 }
