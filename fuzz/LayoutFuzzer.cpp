@@ -1,5 +1,8 @@
 // Arbitrary XML as the layout document: parsed into a value tree and built into the window through the
 // kit's builder with the program's own items, laid out at a few sizes and drawn.
+//
+// The bytes are decoded as JUCE decodes a text file (byte-order marks, UTF-8 when it is valid, else
+// Windows-1252): a juce::String must hold valid UTF-8, and the program never makes one from raw bytes.
 #include "FuzzSupport.h"
 #include "processor/FaustPlugInAudioProcessor.h"
 
@@ -18,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    const auto text = juce::String::createStringFromData (data, (int) size);
     const auto tree = juce::ValueTree::fromXml (text);
 
     if (!tree.isValid())

@@ -215,4 +215,36 @@ TEST_F (State, ReadsRecordsByPathShortNameOrLabelAndStopsAtAZeroByte)
     EXPECT_EQ (cell ("/Hextune/Inputs/In_3/gain3"), 20.0f);
     EXPECT_EQ (cell ("/Hextune/Brightness"), 1.0f);
 }
+
+// A state file is outside input: its paths may be any bytes. Lead bytes that promise more
+// continuation bytes than the path holds, stray continuation bytes and a lead byte as the very last
+// byte of the data must neither read past the record nor disturb the records after it.
+TEST_F (State, PathsThatAreNotUtf8AreReportedAndSkipped)
+{
+    const std::string promisesThree = "/Hextune/Pressure\xf0";
+    const std::string strayContinuation = "\x9b\x8d\xc2";
+    const std::string invalidBytes = "\xff\xfe/Hextune/Brightness";
+
+    juce::MemoryBlock block;
+    appendRecord (block, promisesThree, 0.0f);
+    appendRecord (block, "/Hextune/Low_Velocity_Cut", 5.0f);
+    appendRecord (block, strayContinuation, 0.0f);
+    appendRecord (block, invalidBytes, 0.0f);
+    appendRecord (block, "/Hextune/Inputs/In_2/gain2", 3.0f);
+    block.append ("\xe2", 1);
+
+    const auto errors = restore (block);
+    const auto notFound = [] (const std::string& path)
+    { return "ERROR : setParamValue '" + path + "' not found\n"; };
+    EXPECT_EQ (errors, notFound (promisesThree) + notFound (strayContinuation) + notFound (invalidBytes) +
+                           notFound ("\xe2"));
+    EXPECT_EQ (cell ("/Hextune/Low_Velocity_Cut"), 5.0f);
+    EXPECT_EQ (cell ("/Hextune/Inputs/In_2/gain2"), 3.0f);
+    EXPECT_EQ (cell ("/Hextune/Pressure"), 1.0f);
+    EXPECT_EQ (cell ("/Hextune/Brightness"), 1.0f);
+
+    juce::MemoryBlock written;
+    processor.getStateInformation (written);
+    EXPECT_EQ (written.getSize(), 2548u);
+}
 } // namespace

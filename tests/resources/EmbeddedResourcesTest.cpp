@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -64,7 +65,8 @@ TEST (EmbeddedResources, EveryNameHoldsTheBytesOfItsFile)
     }
 }
 
-TEST (EmbeddedResources, LayoutEndsWithOneZeroByte)
+// The processor decodes the layout as UTF-8 without checking it: it must stay plain ASCII text.
+TEST (EmbeddedResources, LayoutIsAsciiEndingWithOneZeroByte)
 {
     int size = 0;
     const auto* data = EmbeddedResources::findEmbeddedResource ("magic_xml", size);
@@ -72,6 +74,7 @@ TEST (EmbeddedResources, LayoutEndsWithOneZeroByte)
     ASSERT_GT (size, 1);
     EXPECT_EQ (data[size - 1], 0);
     EXPECT_EQ (std::char_traits<char>::length (data), static_cast<size_t> (size - 1));
+    EXPECT_TRUE (std::all_of (data, data + size - 1, [] (char c) { return c > 0 && c < 0x7f; }));
 }
 
 TEST (EmbeddedResources, UnknownNamesGiveNothing)
