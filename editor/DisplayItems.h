@@ -41,6 +41,9 @@ public:
     // The text that paint draws; copying a juce::String shares its characters.
     juce::String getText() const { return getDisplayText (processor, row, stringNumber); }
 
+    // The refresh period in milliseconds, which decides how soon a new text is on screen.
+    using juce::Timer::getTimerInterval;
+
     void paint (juce::Graphics& g) override
     {
         const auto text = getText();

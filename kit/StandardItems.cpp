@@ -89,18 +89,57 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 
-class TextButtonItem : public GuiItem
+// A button showing "text", attached to the host parameter that "parameter" names, if any.
+template <typename ButtonType> class ButtonItem : public GuiItem
+{
+public:
+    ButtonItem (MagicGUIBuilder& builder, const juce::ValueTree& node,
+                std::vector<std::pair<juce::Identifier, int>> colourTranslation)
+        : GuiItem (builder, node)
+    {
+        setColourTranslation (std::move (colourTranslation));
+        addAndMakeVisible (button);
+    }
+
+    ~ButtonItem() override { attachment.reset(); }
+
+    juce::Component* getWrappedComponent() override { return &button; }
+    juce::String getControlledParameterID() const override { return attachedId; }
+
+    void update() override
+    {
+        button.setButtonText (getProperty ("text").toString());
+
+        const auto id = getProperty ("parameter").toString();
+        attachment.reset();
+        attachedId.clear();
+        if (auto* parameter = parameterOf (*this, id))
+        {
+            // An attached text button becomes a switch; a toggle button is one already.
+            button.setClickingTogglesState (true);
+            attachment = std::make_unique<juce::ButtonParameterAttachment> (*parameter, button, nullptr);
+            attachedId = id;
+        }
+    }
+
+protected:
+    ButtonType button;
+
+private:
+    std::unique_ptr<juce::ButtonParameterAttachment> attachment;
+    juce::String attachedId;
+};
+
+class TextButtonItem : public ButtonItem<juce::TextButton>
 {
 public:
     TextButtonItem (MagicGUIBuilder& builder, const juce::ValueTree& node)
-        : GuiItem (builder, node)
+        : ButtonItem (builder, node,
+                      { { "button-color", juce::TextButton::buttonColourId },
+                        { "button-on-color", juce::TextButton::buttonOnColourId },
+                        { "button-off-text", juce::TextButton::textColourOffId },
+                        { "button-on-text", juce::TextButton::textColourOnId } })
     {
-        setColourTranslation ({ { "button-color", juce::TextButton::buttonColourId },
-                                { "button-on-color", juce::TextButton::buttonOnColourId },
-                                { "button-off-text", juce::TextButton::textColourOffId },
-                                { "button-on-text", juce::TextButton::textColourOnId } });
-        addAndMakeVisible (button);
-
         // The trigger is looked up at the click, so one registered or replaced later still runs.
         button.onClick = [this]
         {
@@ -109,70 +148,18 @@ public:
                 getMagicState().runTrigger (trigger);
         };
     }
-
-    ~TextButtonItem() override { attachment.reset(); }
-
-    juce::Component* getWrappedComponent() override { return &button; }
-    juce::String getControlledParameterID() const override { return attachedId; }
-
-    void update() override
-    {
-        button.setButtonText (getProperty ("text").toString());
-
-        const auto id = getProperty ("parameter").toString();
-        attachment.reset();
-        attachedId.clear();
-        if (auto* parameter = parameterOf (*this, id))
-        {
-            button.setClickingTogglesState (true);
-            attachment = std::make_unique<juce::ButtonParameterAttachment> (*parameter, button, nullptr);
-            attachedId = id;
-        }
-    }
-
-private:
-    juce::TextButton button;
-    std::unique_ptr<juce::ButtonParameterAttachment> attachment;
-    juce::String attachedId;
 };
 
-// ---------------------------------------------------------------------------------------------
-
-class ToggleButtonItem : public GuiItem
+class ToggleButtonItem : public ButtonItem<juce::ToggleButton>
 {
 public:
     ToggleButtonItem (MagicGUIBuilder& builder, const juce::ValueTree& node)
-        : GuiItem (builder, node)
+        : ButtonItem (builder, node,
+                      { { "toggle-text", juce::ToggleButton::textColourId },
+                        { "toggle-tick", juce::ToggleButton::tickColourId },
+                        { "toggle-tick-disabled", juce::ToggleButton::tickDisabledColourId } })
     {
-        setColourTranslation ({ { "toggle-text", juce::ToggleButton::textColourId },
-                                { "toggle-tick", juce::ToggleButton::tickColourId },
-                                { "toggle-tick-disabled", juce::ToggleButton::tickDisabledColourId } });
-        addAndMakeVisible (button);
     }
-
-    ~ToggleButtonItem() override { attachment.reset(); }
-
-    juce::Component* getWrappedComponent() override { return &button; }
-    juce::String getControlledParameterID() const override { return attachedId; }
-
-    void update() override
-    {
-        button.setButtonText (getProperty ("text").toString());
-
-        const auto id = getProperty ("parameter").toString();
-        attachment.reset();
-        attachedId.clear();
-        if (auto* parameter = parameterOf (*this, id))
-        {
-            attachment = std::make_unique<juce::ButtonParameterAttachment> (*parameter, button, nullptr);
-            attachedId = id;
-        }
-    }
-
-private:
-    juce::ToggleButton button;
-    std::unique_ptr<juce::ButtonParameterAttachment> attachment;
-    juce::String attachedId;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -131,6 +131,18 @@ TEST (DisplayItemsWithoutTheProgramsProcessor, HaveNoComponent)
     }
 }
 
+// The texts change every 40 ms; a read-out polling every 33 ms shows each one before the next.
+TEST_F (DisplayItems, PollEvery33Milliseconds)
+{
+    for (const auto& entry : readOuts())
+    {
+        auto item = builder.createGuiItem (juce::ValueTree (entry.type));
+        ASSERT_NE (item, nullptr);
+        ASSERT_NE (item->getWrappedComponent(), nullptr) << entry.type;
+        EXPECT_EQ (entry.refreshIntervalOf (item->getWrappedComponent()), 33) << entry.type;
+    }
+}
+
 namespace
 {
 // Counts the paints of one read-out.

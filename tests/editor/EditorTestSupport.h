@@ -107,15 +107,20 @@ struct ReadOut
     const char* expectedText; // after labelDisplayTexts
     std::function<bool (foleys::GuiItem*)> isItsItemClass;
     std::function<bool (juce::Component*)> isItsComponentClass;
-    std::function<juce::String (juce::Component*)> textOf; // of a component of its class
+    std::function<juce::String (juce::Component*)> textOf;   // of a component of its class
+    std::function<int (juce::Component*)> refreshIntervalOf; // likewise, in milliseconds
 };
 
 template <typename Item, typename Component>
 inline ReadOut readOut (const char* type, const char* expectedText)
 {
-    return { type, expectedText, [] (foleys::GuiItem* item) { return dynamic_cast<Item*> (item) != nullptr; },
+    return { type,
+             expectedText,
+             [] (foleys::GuiItem* item) { return dynamic_cast<Item*> (item) != nullptr; },
              [] (juce::Component* component) { return dynamic_cast<Component*> (component) != nullptr; },
-             [] (juce::Component* component) { return dynamic_cast<Component&> (*component).getText(); } };
+             [] (juce::Component* component) { return dynamic_cast<Component&> (*component).getText(); },
+             [] (juce::Component* component)
+             { return dynamic_cast<Component&> (*component).getTimerInterval(); } };
 }
 
 // Each type, the classes it makes and the text it must show: row and string from its name.

@@ -1,22 +1,9 @@
-#include <JuceHeader.h>
-
-#include "resources/EmbeddedResources.h"
-
-#include <gtest/gtest.h>
+#include "LayoutDocumentFixture.h"
 
 #include <map>
 
 namespace
 {
-juce::ValueTree parseLayout()
-{
-    int size = 0;
-    const auto* data = EmbeddedResources::findEmbeddedResource ("magic_xml", size);
-    if (data == nullptr)
-        return {};
-    return juce::ValueTree::fromXml (juce::String::fromUTF8 (data, size - 1));
-}
-
 void countTypes (const juce::ValueTree& node, std::map<juce::String, int>& counts)
 {
     ++counts[node.getType().toString()];
@@ -44,20 +31,6 @@ juce::String prop (const juce::ValueTree& node, const char* name)
     return node.getProperty (name).toString();
 }
 } // namespace
-
-class LayoutDocument : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        layout = parseLayout();
-        ASSERT_TRUE (layout.isValid());
-        root = layout.getChildWithName ("View");
-        ASSERT_TRUE (root.isValid());
-    }
-
-    juce::ValueTree layout, root;
-};
 
 TEST_F (LayoutDocument, IsPlainAsciiWithDeclaredEncoding)
 {
