@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer on) in
-# build-fuzz and runs every target at once for a bounded time, starting from the seed corpora in
-# fuzz/corpus/<target>/. Usage: fuzz.sh [seconds per target, default 60] [target ...]
+# The libFuzzer targets, built in the sanitized tree (build-asan) and run all at once.
+#
+#   fuzz.sh ci [target ...]       what the test command runs: every target replays its committed seeds
+#                                 (fuzz/corpus/<target>/), then fuzzes with a fixed seed for a fixed
+#                                 number of inputs, without address randomisation, from a fresh working
+#                                 corpus; the same commit always fuzzes the same inputs.
+#   fuzz.sh SECONDS [target ...]  open-ended fuzzing by hand: random seeds, a working corpus that
+#                                 grows from run to run in build-asan/fuzz-corpus/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
+source scripts/sanitized-tree.bash
 
-seconds=${1:-60}
+mode=${1:-ci}
 shift || true
-jobs=$(nproc)
+case "$mode" in
+  ci) ;;
+  ''|*[!0-9]*) echo "usage: $0 ci|SECONDS [target ...]" >&2; exit 2 ;;
+esac
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
-  -DHEXTUNE_SANITIZE=address,undefined -DHEXTUNE_BUILD_FUZZ=ON \
-  -DHEXTUNE_BUILD_TESTS=OFF -DHEXTUNE_BUILD_BENCH=OFF
+# Inputs per target in CI: about a minute each on a 15-core machine with the four targets side by side.
+declare -A ci_runs=(
+  [fuzz_block_compute]=1500
+  [fuzz_state]=40000
+  [fuzz_resources]=20000000
+  [fuzz_layout]=4000
+)
+ci_seed=20261219
 
 if [ $# -gt 0 ]; then
   targets=("$@")
@@ -22,35 +34,65 @@ else
   mapfile -t targets < <(sed -n 's/^ *hextune_add_\(juce_\)\{0,1\}fuzzer(\(fuzz_[a-z_]*\).*/\2/p' fuzz/CMakeLists.txt)
 fi
 
-cmake --build build-fuzz -j "$jobs" --target "${targets[@]}"
+configure_asan_tree >/dev/null
+cmake --build "$asan_tree" -j "$(sanitized_jobs 2)" --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-mkdir -p build-fuzz/artifacts
+artifacts="$asan_tree/fuzz-artifacts"
+mkdir -p "$artifacts"
+
+# Coverage depends on heap addresses (pointer hashing, alignment paths), so a fixed seed repeats
+# itself only with address randomisation off.
+fixed_addresses=(setarch -R)
+if ! setarch -R true 2>/dev/null; then
+  echo "fuzz: cannot turn address randomisation off here; fixed-seed runs may drift" >&2
+  fixed_addresses=()
+fi
+
+run_target() {
+  local t=$1 bin="$asan_tree/fuzz/$t" seeds="fuzz/corpus/$t" log="$asan_tree/$t.log"
+  local display=() dict=()
+  [ "$t" = fuzz_layout ] && [ -z "${DISPLAY:-}" ] && display=(xvfb-run -a -s "-screen 0 1024x768x24")
+  [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+  local common=(-timeout=60 -rss_limit_mb=4096 -artifact_prefix="$artifacts/$t-")
+  [ -d "$seeds" ] || seeds=""
+
+  if [ "$mode" = ci ]; then
+    local work="$asan_tree/fuzz-ci/$t"
+    rm -rf "$work"
+    mkdir -p "$work"
+    {
+      if [ -n "$seeds" ]; then
+        echo "== replay of $seeds"
+        "${display[@]}" "$bin" "${common[@]}" "$seeds"/*
+      fi
+      echo "== ${ci_runs[$t]} inputs from seed $ci_seed"
+      "${display[@]}" "${fixed_addresses[@]}" "$bin" "${common[@]}" "${dict[@]}" -seed="$ci_seed" \
+        -runs="${ci_runs[$t]}" -reload=0 -print_final_stats=1 "$work" ${seeds:+"$seeds"}
+    } >"$log" 2>&1
+  else
+    local work="$asan_tree/fuzz-corpus/$t"
+    mkdir -p "$work"
+    "${display[@]}" "$bin" "${common[@]}" "${dict[@]}" -max_total_time="$mode" -print_final_stats=1 \
+      "$work" ${seeds:+"$seeds"} >"$log" 2>&1
+  fi
+}
 
 pids=()
 for t in "${targets[@]}"; do
-  # New inputs go to a working corpus in the build folder; the repository's seeds are only read.
-  mkdir -p "build-fuzz/corpus/$t"
-  seeds="fuzz/corpus/$t"
-  [ -d "$seeds" ] || seeds=""
-  dict=()
-  [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
-  fuzz_display=()
-  [ "$t" = fuzz_layout ] && [ -z "${DISPLAY:-}" ] && fuzz_display=(xvfb-run -a -s "-screen 0 1024x768x24")
-  "${fuzz_display[@]}" "build-fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$t-" "${dict[@]}" \
-    "build-fuzz/corpus/$t" $seeds > "build-fuzz/$t.log" 2>&1 &
+  run_target "$t" &
   pids+=($!)
 done
 
 failed=0
 for i in "${!targets[@]}"; do
+  t=${targets[$i]}
   if wait "${pids[$i]}"; then
-    echo "fuzz ${targets[$i]}: clean ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/${targets[$i]}.log" | grep -o '[0-9]*$' || echo '?') runs)"
+    echo "fuzz $t: clean, $(grep -E '^#[0-9]+[[:space:]]+DONE' "$asan_tree/$t.log" | tail -n 1 | tr -s '\t ' ' ')"
   else
-    echo "fuzz ${targets[$i]}: FAILED, see build-fuzz/${targets[$i]}.log" >&2
-    tail -n 40 "build-fuzz/${targets[$i]}.log" >&2
+    echo "fuzz $t: FAILED, see $asan_tree/$t.log" >&2
+    tail -n 40 "$asan_tree/$t.log" >&2
     failed=1
   fi
 done

@@ -14,7 +14,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the threads under
-# ThreadSanitizer, then every fuzz target for a bounded time.
+# ThreadSanitizer, then every fuzz target: its committed seeds, then a fixed run from a fixed seed.
 bash scripts/sanitize.sh
-bash scripts/fuzz.sh "${HEXTUNE_FUZZ_SECONDS:-60}"
+bash scripts/fuzz.sh ci
 
