@@ -391,6 +391,34 @@ TEST (BlockComputation, ClearRestartsTheFollowersOnly)
     EXPECT_EQ (p.dsp->amplitude[5], amplitude) << "the cell keeps its value until the next block";
 }
 
+TEST (BlockComputation, EmptyBlockLeavesTheBargraphs)
+{
+    PreparedDsp p (48000);
+    Block b (256);
+    fillTones (b, 256, 0, 48000);
+    p.dsp->compute (256, b.data(), b.data());
+    const mydsp& d = *p.dsp;
+    float amplitude[6], amp2[6], amp3[6];
+    std::copy (std::begin (d.amplitude), std::end (d.amplitude), amplitude);
+    std::copy (std::begin (d.amp2), std::end (d.amp2), amp2);
+    std::copy (std::begin (d.amp3), std::end (d.amp3), amp3);
+    for (float a : amplitude)
+        ASSERT_GT (a, 0.0f);
+
+    // A prepare restarts the followers at 0, so the cells now differ from what the states give.
+    p.dsp->instanceConstants (48000);
+    p.dsp->instanceClear();
+    Block empty (0);
+    p.dsp->compute (0, empty.data(), empty.data());
+
+    for (int s = 0; s < 6; ++s)
+    {
+        EXPECT_EQ (d.amplitude[s], amplitude[s]) << s;
+        EXPECT_EQ (d.amp2[s], amp2[s]) << s;
+        EXPECT_EQ (d.amp3[s], amp3[s]) << s;
+    }
+}
+
 TEST (BlockComputation, BeforeTheFirstSetUpEachPublicationIsReportedAndDropped)
 {
     mydsp dsp;
