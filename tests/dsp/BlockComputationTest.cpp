@@ -42,12 +42,14 @@ double tone (double f, double t)
     return 0.3 * v;
 }
 
-// Fills the string channels (In_6 on channel 7 ... In_1 on channel 2) with a tone each.
-void fillTones (Block& b, int count, long start, int rate)
+// Fills the string channels (In_6 on channel 7 ... In_1 on channel 2) with a tone each, the open
+// strings or those tones times pitch.
+void fillTones (Block& b, int count, long start, int rate, double pitch = 1.0)
 {
     for (int s = 0; s < 6; ++s)
         for (int i = 0; i < count; ++i)
-            b.channels[size_t (7 - s)][size_t (i)] = float (tone (openStrings[s], double (start + i) / rate));
+            b.channels[size_t (7 - s)][size_t (i)] =
+                float (tone (openStrings[s] * pitch, double (start + i) / rate));
 }
 
 struct PreparedDsp
@@ -389,6 +391,84 @@ TEST (BlockComputation, ClearRestartsTheFollowersOnly)
     EXPECT_EQ (p.dsp->rmsState[5], 0.0f);
     EXPECT_EQ (p.dsp->analysers[5].lowpass.state[0], lowpassState);
     EXPECT_EQ (p.dsp->amplitude[5], amplitude) << "the cell keeps its value until the next block";
+}
+
+TEST (BlockComputation, PrepareRestartsEachTrackersInputAndKeepsItsResult)
+{
+    const int rate = 48000;
+    const double fifth = 1.5;
+    PreparedDsp p (rate);
+    long position = 0;
+    auto play = [&] (int count, double pitch)
+    {
+        Block b (count);
+        fillTones (b, count, position, rate, pitch);
+        position += count;
+        p.dsp->compute (count, b.data(), b.data());
+    };
+    for (int block = 0; block < 10; ++block)
+        play (1024, 1.0);
+
+    // The strings move up a fifth in a block whose decimated length (67 or 134 samples) leaves
+    // every tracker off its hop boundary, with the new tone in its input.
+    play (1072, fifth);
+    float freq[6], coherence[6];
+    for (int s = 0; s < 6; ++s)
+    {
+        const int k = 6 - s;
+        freq[s] = p.value (p.path (k, "freq"));
+        coherence[s] = p.value (p.path (k, "coherence"));
+        ASSERT_NEAR (freq[s], openStrings[s], openStrings[s] * 0.01) << "In_" << k;
+    }
+
+    p.dsp->instanceConstants (rate);
+    p.dsp->instanceClear();
+
+    // Each tracker first analyses its emptied input, finds nothing and keeps its last result ...
+    play (1024, fifth);
+    for (int s = 0; s < 6; ++s)
+    {
+        const int k = 6 - s;
+        EXPECT_EQ (p.value (p.path (k, "freq")), freq[s]) << "In_" << k;
+        EXPECT_EQ (p.value (p.path (k, "coherence")), coherence[s]) << "In_" << k;
+    }
+    // ... and, analysing on its hop boundaries again, finds the new tone in the next block.
+    play (1024, fifth);
+    for (int s = 0; s < 6; ++s)
+    {
+        const int k = 6 - s;
+        EXPECT_NEAR (p.value (p.path (k, "freq")), openStrings[s] * fifth, openStrings[s] * fifth * 0.01)
+            << "In_" << k;
+        EXPECT_GT (p.value (p.path (k, "coherence")), 0.8f) << "In_" << k;
+    }
+}
+
+TEST (BlockComputation, EmptyBlockLeavesTheBargraphs)
+{
+    PreparedDsp p (48000);
+    Block b (256);
+    fillTones (b, 256, 0, 48000);
+    p.dsp->compute (256, b.data(), b.data());
+    const mydsp& d = *p.dsp;
+    float amplitude[6], amp2[6], amp3[6];
+    std::copy (std::begin (d.amplitude), std::end (d.amplitude), amplitude);
+    std::copy (std::begin (d.amp2), std::end (d.amp2), amp2);
+    std::copy (std::begin (d.amp3), std::end (d.amp3), amp3);
+    for (float a : amplitude)
+        ASSERT_GT (a, 0.0f);
+
+    // A prepare restarts the followers at 0, so the cells now differ from what the states give.
+    p.dsp->instanceConstants (48000);
+    p.dsp->instanceClear();
+    Block empty (0);
+    p.dsp->compute (0, empty.data(), empty.data());
+
+    for (int s = 0; s < 6; ++s)
+    {
+        EXPECT_EQ (d.amplitude[s], amplitude[s]) << s;
+        EXPECT_EQ (d.amp2[s], amp2[s]) << s;
+        EXPECT_EQ (d.amp3[s], amp3[s]) << s;
+    }
 }
 
 TEST (BlockComputation, BeforeTheFirstSetUpEachPublicationIsReportedAndDropped)

@@ -1,5 +1,7 @@
 #include "dsp/LanczosResampler.h"
 
+#include "ReferenceResampler.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,45 +13,6 @@
 
 namespace
 {
-// The resampler written out plainly, one step after the other, as the reference.
-void referenceResample (const float* src, uint64_t srcLen, float* dst, uint64_t dstLen)
-{
-    const float scale = float (dstLen) / float (srcLen);
-    const float k = scale < 1.0f ? scale : 1.0f;
-    const float S = 3.0f / k;
-    for (uint64_t i = 0; i < dstLen; ++i)
-    {
-        const float c = (float (i) + 0.5f) / scale;
-        const uint64_t left = uint64_t (std::max (0.0f, (c - S) + 0.5f));
-        const uint64_t right = uint64_t (std::min (float (srcLen), (S + c) + 0.5f));
-        dst[i] = 0.0f;
-        if (!(left < right))
-            continue;
-        float x = (float (left) - c) + 0.5f;
-        float acc = 0.0f, sum = 0.0f;
-        for (uint64_t j = left; j < right; ++j)
-        {
-            const float a = k * x;
-            float w;
-            if (a == 0.0f)
-                w = 1.0f;
-            else if (a <= -3.0f || a >= 3.0f)
-                w = 0.0f;
-            else
-            {
-                const float t = float (3.141592653589793 * double (a));
-                w = (sinf (t / 3.0f) * (sinf (t) * 3.0f)) / (t * t);
-            }
-            sum = sum + w;
-            acc = acc + w * src[j];
-            dst[i] = acc;
-            x = x + 1.0f;
-        }
-        if (sum != 0.0f && sum != 1.0f)
-            dst[i] = acc / sum;
-    }
-}
-
 std::vector<float> pluck (size_t n, unsigned seed)
 {
     std::mt19937 rng (seed);
@@ -224,3 +187,62 @@ TEST (LanczosResampler, CacheKeepsEachLengthPairAndReusesItsSlots)
     EXPECT_EQ (cache.size(), 2u);
     EXPECT_EQ (cache.get (256, 32).dstLen, 32u);
 }
+
+// The block computation decimates its strings in place, interleaved eight floats a sample: lanes 0
+// to 3 by 8, lanes 4 and 5 by 16 beside a copy of them 16 samples on in lanes 6 and 7. Which
+// outputs may run side by side depends on the block length, so every length up to 8192 is run,
+// spread over shards that ctest runs side by side.
+class ResamplerLanesAtEveryLength : public testing::TestWithParam<int>
+{
+public:
+    static constexpr int shards = 32;
+    static constexpr int longestBlock = 8192;
+};
+
+TEST_P (ResamplerLanesAtEveryLength, MatchTheReferenceInPlace)
+{
+    constexpr size_t stride = 8;
+    std::vector<float> signals[6];
+    for (size_t l = 0; l < 6; ++l)
+        signals[l] = pluck (size_t (longestBlock), unsigned (l + 1));
+
+    LanczosWeights byEight, bySixteen;
+    std::vector<float> lanes, expected[6];
+    std::vector<int> wrongLengths;
+    for (int count = 1 + GetParam(); count <= longestBlock; count += shards)
+    {
+        const auto n = size_t (count);
+        lanes.assign (n * stride, 0.0f);
+        for (size_t j = 0; j < n; ++j)
+        {
+            for (size_t l = 0; l < 6; ++l)
+                lanes[j * stride + l] = signals[l][j];
+            for (size_t l = 4; l < 6; ++l)
+                lanes[j * stride + l + 2] = j + 16 < n ? signals[l][j + 16] : 0.0f;
+        }
+        byEight.build (n, n / 8);
+        bySixteen.build (n, n / 16);
+        lanczosResampleLanes (byEight, lanes.data(), stride, 4);
+        lanczosResampleLanePairs (bySixteen, lanes.data() + 4, stride, 16);
+
+        float* channels[6];
+        for (size_t l = 0; l < 6; ++l)
+        {
+            expected[l].assign (signals[l].begin(), signals[l].begin() + count);
+            channels[l] = expected[l].data();
+        }
+        referenceResample (channels, channels, 4, n, n / 8);
+        referenceResample (channels + 4, channels + 4, 2, n, n / 16);
+
+        bool same = true;
+        for (size_t j = 0; j < n && same; ++j)
+            for (size_t l = 0; l < 6; ++l)
+                same = same && std::memcmp (&lanes[j * stride + l], &expected[l][j], sizeof (float)) == 0;
+        if (!same)
+            wrongLengths.push_back (count);
+    }
+    EXPECT_EQ (wrongLengths, std::vector<int>()) << "block lengths whose outputs differ";
+}
+
+INSTANTIATE_TEST_SUITE_P (BlockLengths, ResamplerLanesAtEveryLength,
+                          testing::Range (0, ResamplerLanesAtEveryLength::shards));

@@ -128,6 +128,28 @@ TEST (PitchTracker, ShortAndFractionalPeriods)
     EXPECT_GT (std::fabs (parabolic - 4.7f), std::fabs (t->period - 4.7f));
 }
 
+TEST (PitchTracker, ShortPeriodWithoutASpectralPeakKeepsTheParabola)
+{
+    // A quickly decaying partial with a period of 2.5 samples: its autocorrelation peaks again at
+    // lag 5, while its power rises steadily through the stored bins, which end below it.
+    std::vector<float> frame (64);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = float (std::exp (-0.3 * double (i)) * std::cos (2.0 * M_PI * double (i) / 2.5));
+    auto t = makeTracker();
+    analyseFrame (t.get(), frame);
+
+    ASSERT_EQ (t->peakLag, 5);
+    for (int b = 1; b < 32; ++b)
+        ASSERT_GT (t->powerSpectrum[b], t->powerSpectrum[b - 1]) << "bin " << b;
+    const float* n = t->workBuffer;
+    const float parabolic = ((n[6] - n[4]) * 0.5f) / (((n[5] + n[5]) - n[4]) - n[6]) + 5.0f;
+    ASSERT_GE (parabolic, 4.0f);
+    ASSERT_LT (parabolic, 8.0f);
+
+    EXPECT_EQ (t->period, parabolic);
+    EXPECT_EQ (t->coherence, interpolatedHeight (n, 5));
+}
+
 TEST (PitchTracker, CallsOfTwelveAnalyseOnHopBoundaries)
 {
     auto t = makeTracker();
