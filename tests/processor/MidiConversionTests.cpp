@@ -331,6 +331,26 @@ INSTANTIATE_TEST_SUITE_P (
                        DeadBandCase{ 40.0f, 8192 - 21, true }, DeadBandCase{ 40.0078125f, 8192 + 11, true },
                        DeadBandCase{ 64.0f, 8192 + 10, false }));
 
+// The DSP publishes Amplitude before it resets a non-finite state: a NaN level is not the silent
+// string of a zero sensitivity. No level message goes out, and the wheel keeps the loud band (10).
+TEST_F (MidiConversion, NanAmplitudeSendsNoLevelAndKeepsTheNarrowBand)
+{
+    setControl (analysisPath (6, "Envelope_Sensitivity"), gridSensitivity);
+    block (6, attack);
+    ASSERT_FALSE (block (6, { amplitudeForLevel (64.0f), freqForBend (8192), 0.99f, 0.3f, 0.2f }).empty());
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ (block (6, { nan, freqForBend (8192 + 11), 0.99f, 0.3f, 0.2f }),
+               (std::vector<Bytes>{ { 0xe1, (8192 + 11) & 0x7f, (8192 + 11) >> 7 } }));
+    EXPECT_TRUE (std::isnan (processor.level[5].load()));
+
+    // While armed, a NaN level starts no note, even with no cut at all.
+    setControl ("/Hextune/Low_Velocity_Cut", 0.0f);
+    block (6, attack);
+    EXPECT_TRUE (block (6, { nan, freqForBend (8192), 0.99f, 0.3f, 0.2f }).empty());
+    EXPECT_TRUE (processor.released[5]);
+}
+
 TEST_F (MidiConversion, NoteBoundaryIsAQuarterBelowTheNote)
 {
     setControl (analysisPath (5, "Envelope_Sensitivity"), gridSensitivity);
