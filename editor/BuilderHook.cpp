@@ -17,7 +17,13 @@ void FaustPlugInAudioProcessor::initialiseBuilder (foleys::MagicGUIBuilder& buil
 
     registerDisplayItems (builder);
 
-    // Stored again for every editor; the kit replaces an action of the same name.
-    magicState.addTrigger ("audio-settings", [] { showAudioSettings(); });
+    // Stored again for every editor; the kit replaces an action of the same name. Both actions hold
+    // the processor; the settings dialog belongs to the shell and needs nothing from it.
+    magicState.addTrigger ("audio-settings",
+                           [this]
+                           {
+                               juce::ignoreUnused (this);
+                               showAudioSettings();
+                           });
     magicState.addTrigger ("about", [this] { showAboutWindow (*this); });
 }

@@ -2,6 +2,23 @@
 
 #include "processor/ControlPaths.h"
 
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// The level truncated toward zero. A level that is not a number (a non-finite Amplitude, read before
+// the DSP reset it) has no integer to show; converting it would be undefined.
+juce::String levelTextOf (float level)
+{
+    if (std::isnan (level))
+        return "-";
+
+    // Levels are capped at 127 above; below, keep within what an int holds.
+    return juce::String ((int) juce::jmax (level, (float) std::numeric_limits<int>::min()));
+}
+} // namespace
+
 void FaustPlugInAudioProcessor::timerCallback()
 {
     GUI::updateAllGuis();
@@ -16,6 +33,6 @@ void FaustPlugInAudioProcessor::timerCallback()
         const auto s = (size_t) numStrings - 1 - i;
         noteText[i] = juce::String (currentNote[s].load (std::memory_order_relaxed));
         semitoneText[i] = juce::String ((double) deviation[s].load (std::memory_order_relaxed), 1);
-        levelText[i] = juce::String ((int) level[s].load (std::memory_order_relaxed));
+        levelText[i] = levelTextOf (level[s].load (std::memory_order_relaxed));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/FaustJuce.h"
+#include "processor/HostParameterUI.h"
 
 #include "kit/MagicProcessor.h"
 #include "kit/MagicLevelSource.h"
@@ -80,7 +81,7 @@ public:
     // The analysis DSP, possibly inside adapters that own it.
     std::unique_ptr<base_dsp> dsp;
     JuceStateUI stateUI;
-    JuceParameterUI parameterUI{ this };
+    HostParameterUI parameterUI{ this };
     // Set by prepare; the next block adapts the DSP to the channel layout and clears it.
     std::atomic<bool> firstCall{ true };
 

@@ -152,8 +152,9 @@ void FaustPlugInAudioProcessor::convertString (int string, juce::MidiBuffer& mid
     auto newLevel = amplitude * 127.0f / sensitivity;
     if (newLevel > 127.0f)
         newLevel = 127.0f;
-    // A zero sensitivity over a silent string gives 0 / 0: the string is silent.
-    if (std::isnan (newLevel))
+    // A zero sensitivity over a silent string gives 0 / 0: the string is silent. Any other NaN (an
+    // Amplitude published before the DSP resets a non-finite state) stays: no comparison passes it.
+    if (amplitude == 0.0f && sensitivity == 0.0f)
         newLevel = 0.0f;
     level[s].store (newLevel, std::memory_order_relaxed);
 

@@ -15,58 +15,86 @@ template <std::list<GUI*>* list> struct GuiListAccess
 template struct GuiListAccess<&GUI::fGuiList>;
 std::list<GUI*>& faustGuiList();
 
-// Control paths in declaration order, from the DSP's published control table.
-std::vector<std::string> declaredPaths()
+// One host parameter as the DSP declares its control: id (the control path), name (the label),
+// range and the default the host sees (0 for bargraphs).
+struct ExpectedParameter
 {
-    std::vector<std::string> paths{ "/Hextune/Bend_Range", "/Hextune/Brightness" };
+    std::string id;
+    std::string name;
+    float min, max, init;
+};
+
+// The 76 controls in declaration order, from the DSP's published control table.
+std::vector<ExpectedParameter> declaredParameters()
+{
+    std::vector<ExpectedParameter> parameters{ { "/Hextune/Bend_Range", "Bend Range", 1, 48, 48 },
+                                               { "/Hextune/Brightness", "Brightness", 0, 1, 1 } };
     for (int k = 1; k <= 6; ++k)
     {
-        for (const auto* leaf :
-             { "Envelope_Sensitivity", "Pluck_Sensitivity", "amp_smoothing", "Amplitude", "amp2_speed",
-               "amp2", "amp3_speed", "amp3", "coherence", "freq_smoothing", "freq" })
-            paths.push_back (analysisPath (k, leaf));
-        paths.push_back ("/Hextune/Inputs/In_" + std::to_string (k) + "/gain" + std::to_string (k));
+        const auto analysis = [k] (const char* leaf) { return analysisPath (k, leaf); };
+        const std::vector<ExpectedParameter> string{
+            { analysis ("Envelope_Sensitivity"), "Envelope Sensitivity", 0, 1, 0.1f },
+            { analysis ("Pluck_Sensitivity"), "Pluck Sensitivity", 0, 0.97f, 0.78f },
+            { analysis ("amp_smoothing"), "amp smoothing", 0, 1, 0.01f },
+            { analysis ("Amplitude"), "Amplitude", 0, 1, 0 },
+            { analysis ("amp2_speed"), "amp2 speed", 0, 1, 0.1f },
+            { analysis ("amp2"), "amp2", 0, 1, 0 },
+            { analysis ("amp3_speed"), "amp3 speed", 0, 1, 0.13f },
+            { analysis ("amp3"), "amp3", 0, 1, 0 },
+            { analysis ("coherence"), "coherence", 0, 1, 0 },
+            // Declared 0.001, but JUCE gives these parameters (like Faust's own) a step of 0.01, and the
+            // default the host sees snaps to it.
+            { analysis ("freq_smoothing"), "freq smoothing", 0, 1, 0 },
+            { analysis ("freq"), "freq", 20, 1200, 110 },
+            { "/Hextune/Inputs/In_" + std::to_string (k) + "/gain" + std::to_string (k),
+              "gain" + std::to_string (k), 0, 10, 1 },
+        };
+        parameters.insert (parameters.end(), string.begin(), string.end());
     }
-    paths.push_back ("/Hextune/Low_Velocity_Cut");
-    paths.push_back ("/Hextune/Pressure");
-    return paths;
-}
-
-bool isBargraph (const std::string& path)
-{
-    for (const auto* leaf : { "/Amplitude", "/amp2", "/amp3" })
-    {
-        const std::string suffix (leaf);
-        if (path.size() > suffix.size() &&
-            path.compare (path.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return true;
-    }
-    return false;
+    parameters.push_back ({ "/Hextune/Low_Velocity_Cut", "Low Velocity Cut", 0, 127, 10 });
+    parameters.push_back ({ "/Hextune/Pressure", "Pressure", 0, 1, 1 });
+    return parameters;
 }
 
 TEST (Construction, HostParametersFollowTheControlsInDeclarationOrder)
 {
     FaustPlugInAudioProcessor processor;
     const auto& parameters = processor.getParameters();
-    const auto expected = declaredPaths();
+    const auto expected = declaredParameters();
     ASSERT_EQ (parameters.size(), 76);
     ASSERT_EQ (expected.size(), 76u);
 
     for (int i = 0; i < parameters.size(); ++i)
     {
-        auto* parameter = dynamic_cast<FaustPlugInAudioParameterFloat*> (parameters[i]);
+        const auto& e = expected[(size_t) i];
+        SCOPED_TRACE (e.id);
+        auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (parameters[i]);
         ASSERT_NE (parameter, nullptr);
-        EXPECT_EQ (parameter->getParameterID().toStdString(), expected[(size_t) i]) << "index " << i;
-        if (isBargraph (expected[(size_t) i]))
-        {
-            EXPECT_EQ (parameter->convertFrom0to1 (parameters[i]->getDefaultValue()), 0.0f)
-                << expected[(size_t) i];
-        }
+        EXPECT_EQ (parameter->getParameterID().toStdString(), e.id);
+        EXPECT_EQ (parameter->getVersionHint(), 1);
+        EXPECT_EQ (parameter->getName (64).toStdString(), e.name);
+        const auto& range = parameter->getNormalisableRange();
+        EXPECT_EQ (range.start, e.min);
+        EXPECT_EQ (range.end, e.max);
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameters[i]->getDefaultValue()), e.init);
     }
+}
 
-    auto* freq = dynamic_cast<juce::RangedAudioParameter*> (parameters[12]);
-    EXPECT_EQ (freq->getName (64), "freq");
-    EXPECT_FLOAT_EQ (freq->convertFrom0to1 (parameters[12]->getDefaultValue()), 110.0f);
+TEST (Construction, ButtonParametersCarryTheHintAndWriteTheirCell)
+{
+    // The cell outlives the processor that points at it.
+    FAUSTFLOAT cell = 0.0f;
+    FaustPlugInAudioProcessor processor;
+    processor.parameterUI.openVerticalBox ("Extra");
+    processor.parameterUI.addCheckButton ("On Off", &cell);
+    processor.parameterUI.closeBox();
+
+    auto* button = dynamic_cast<juce::AudioParameterBool*> (processor.getParameters().getLast());
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->getParameterID(), "/Extra/On_Off");
+    EXPECT_EQ (button->getVersionHint(), 1);
+    button->setValueNotifyingHost (1.0f);
+    EXPECT_EQ (cell, 1.0f);
 }
 
 TEST (Construction, ControlsAndPerStringFieldsStartAtTheirInitialValues)

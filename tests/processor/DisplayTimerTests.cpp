@@ -132,4 +132,17 @@ TEST_F (DisplayTimer, TextsShowEachStringFromString6Down)
         EXPECT_EQ (processor.noteText[i], cases[i].noteText) << i;
     }
 }
+
+// A NaN level (a non-finite Amplitude read before the DSP reset it) has no integer: it shows as "-",
+// and the next finite level shows as a number again.
+TEST_F (DisplayTimer, LevelThatIsNotANumberShowsADash)
+{
+    processor.level[2] = std::numeric_limits<float>::quiet_NaN();
+    waitForTick();
+    EXPECT_EQ (processor.levelText[3], "-");
+
+    processor.level[2] = 42.5f;
+    waitForTick();
+    EXPECT_EQ (processor.levelText[3], "42");
+}
 } // namespace

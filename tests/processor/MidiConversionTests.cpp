@@ -331,6 +331,112 @@ INSTANTIATE_TEST_SUITE_P (
                        DeadBandCase{ 40.0f, 8192 - 21, true }, DeadBandCase{ 40.0078125f, 8192 + 11, true },
                        DeadBandCase{ 64.0f, 8192 + 10, false }));
 
+// The second note on string 6 starts at `secondBend`; its wheel is judged against the wheel last sent
+// for the first note (8292), not against the centre.
+struct CarryOverCase
+{
+    const char* name;
+    int secondBend;
+    std::vector<Bytes> secondOnset;
+
+    friend void PrintTo (const CarryOverCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WheelCarryOver : public MidiConversion, public ::testing::WithParamInterface<CarryOverCase>
+{
+};
+
+TEST_P (WheelCarryOver, SecondNoteComparesWithTheFirstNotesLastWheel)
+{
+    const auto& c = GetParam();
+    setControl (analysisPath (6, "Envelope_Sensitivity"), gridSensitivity);
+    const auto voicedAt = [] (int wheel) {
+        return Analysis{ amplitudeForLevel (64.0f), freqForBend (wheel), 0.99f, 0.3f, 0.2f };
+    };
+
+    block (6, attack);
+    const auto first = block (6, voicedAt (8292));
+    ASSERT_FALSE (first.empty());
+    EXPECT_EQ (first.back(), (Bytes{ 0xe1, 8292 & 0x7f, 8292 >> 7 }));
+    EXPECT_EQ (block (6, { amplitudeForLevel (64.0f), freqForBend (8292), 0.5f, 0.3f, 0.2f }),
+               (std::vector<Bytes>{ { 0x91, 40, 0 } }));
+
+    EXPECT_EQ (block (6, voicedAt (c.secondBend)), c.secondOnset);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    MidiConversion, WheelCarryOver,
+    ::testing::Values (CarryOverCase{ "SameWheelAsFirstNoteSendsNone", 8292, { { 0x91, 40, 64 } } },
+                       CarryOverCase{ "CentreAfterABentNoteIsSent",
+                                      8192,
+                                      { { 0x91, 40, 64 }, { 0xe1, 8192 & 0x7f, 8192 >> 7 } } }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// A coherence that is not a number is neither voiced nor unvoiced: from any state, the block changes
+// nothing but the level, and sends nothing.
+struct NanCoherenceCase
+{
+    const char* state;
+    std::vector<Analysis> before;
+
+    friend void PrintTo (const NanCoherenceCase& c, std::ostream* os) { *os << c.state; }
+};
+
+class NanCoherence : public MidiConversion, public ::testing::WithParamInterface<NanCoherenceCase>
+{
+};
+
+const Analysis voicedE2{ amplitudeForLevel (64.0f), e2, 0.99f, 0.3f, 0.2f };
+
+TEST_P (NanCoherence, ChangesOnlyTheLevel)
+{
+    setControl (analysisPath (6, "Envelope_Sensitivity"), gridSensitivity);
+    for (const auto& a : GetParam().before)
+        block (6, a);
+
+    const auto armed = processor.armed[5];
+    const auto released = processor.released[5];
+    const auto note = processor.currentNote[5].load();
+    const auto deviation = processor.deviation[5].load();
+    const auto bend = processor.bend[5];
+
+    // Quieter, another pitch in the window, the followers apart: each would act if the block counted.
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE (block (6, { amplitudeForLevel (30.0f), freqOfPitch (41.5), nan, 0.3f, 0.2f }).empty());
+    EXPECT_EQ (processor.armed[5], armed);
+    EXPECT_EQ (processor.released[5], released);
+    EXPECT_EQ (processor.currentNote[5].load(), note);
+    EXPECT_EQ (processor.deviation[5].load(), deviation);
+    EXPECT_EQ (processor.bend[5], bend);
+    EXPECT_EQ (processor.level[5].load(), 30.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (MidiConversion, NanCoherence,
+                          ::testing::Values (NanCoherenceCase{ "Idle", { voicedE2 } },
+                                             NanCoherenceCase{ "Armed", { attack } },
+                                             NanCoherenceCase{ "Sounding", { attack, voicedE2 } }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.state); });
+
+// The DSP publishes Amplitude before it resets a non-finite state: a NaN level is not the silent
+// string of a zero sensitivity. No level message goes out, and the wheel keeps the loud band (10).
+TEST_F (MidiConversion, NanAmplitudeSendsNoLevelAndKeepsTheNarrowBand)
+{
+    setControl (analysisPath (6, "Envelope_Sensitivity"), gridSensitivity);
+    block (6, attack);
+    ASSERT_FALSE (block (6, { amplitudeForLevel (64.0f), freqForBend (8192), 0.99f, 0.3f, 0.2f }).empty());
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ (block (6, { nan, freqForBend (8192 + 11), 0.99f, 0.3f, 0.2f }),
+               (std::vector<Bytes>{ { 0xe1, (8192 + 11) & 0x7f, (8192 + 11) >> 7 } }));
+    EXPECT_TRUE (std::isnan (processor.level[5].load()));
+
+    // While armed, a NaN level starts no note, even with no cut at all.
+    setControl ("/Hextune/Low_Velocity_Cut", 0.0f);
+    block (6, attack);
+    EXPECT_TRUE (block (6, { nan, freqForBend (8192), 0.99f, 0.3f, 0.2f }).empty());
+    EXPECT_TRUE (processor.released[5]);
+}
+
 TEST_F (MidiConversion, NoteBoundaryIsAQuarterBelowTheNote)
 {
     setControl (analysisPath (5, "Envelope_Sensitivity"), gridSensitivity);
