@@ -3,8 +3,9 @@
 #
 #   fuzz.sh ci [target ...]       what the test command runs: every target replays its committed seeds
 #                                 (fuzz/corpus/<target>/), then fuzzes with a fixed seed for a fixed
-#                                 number of inputs, without address randomisation, from a fresh working
-#                                 corpus; the same commit always fuzzes the same inputs.
+#                                 number of inputs from a fresh working corpus, steered only by what
+#                                 does not vary from run to run; the same commit always fuzzes the
+#                                 same inputs.
 #   fuzz.sh SECONDS [target ...]  open-ended fuzzing by hand: random seeds, a working corpus that
 #                                 grows from run to run in build-asan/fuzz-corpus/.
 set -euo pipefail
@@ -43,7 +44,8 @@ artifacts="$asan_tree/fuzz-artifacts"
 mkdir -p "$artifacts"
 
 # Coverage depends on heap addresses (pointer hashing, alignment paths), so a fixed seed repeats
-# itself only with address randomisation off.
+# itself only with address randomisation off. Hit counts vary with timing inside JUCE, so CI runs
+# steer by the edges reached alone (-use_counters=0).
 fixed_addresses=(setarch -R)
 if ! setarch -R true 2>/dev/null; then
   echo "fuzz: cannot turn address randomisation off here; fixed-seed runs may drift" >&2
@@ -68,7 +70,7 @@ run_target() {
         "${display[@]}" "$bin" "${common[@]}" "$seeds"/*
       fi
       echo "== ${ci_runs[$t]} inputs from seed $ci_seed"
-      "${display[@]}" "${fixed_addresses[@]}" "$bin" "${common[@]}" "${dict[@]}" -seed="$ci_seed" \
+      "${display[@]}" "${fixed_addresses[@]}" "$bin" "${common[@]}" "${dict[@]}" -seed="$ci_seed" -use_counters=0 \
         -runs="${ci_runs[$t]}" -reload=0 -print_final_stats=1 "$work" ${seeds:+"$seeds"}
     } >"$log" 2>&1
   else
