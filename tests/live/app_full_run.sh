@@ -7,6 +7,7 @@
 # Usage: app_full_run.sh APP PLAYER WINDOW_CLOSER BUILD_DIR
 set -euo pipefail
 
+# shellcheck source=../processor/app_session.bash
 source "$(dirname "$0")/../processor/app_session.bash"
 
 app=$1

@@ -12,6 +12,7 @@ if [ -z "${HEXTUNE_APP_SESSION_DISPLAY:-}" ]; then
 fi
 
 app_session_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=jack_dummy.bash
 source "$app_session_dir/jack_dummy.bash"
 
 work=$(mktemp -d)

@@ -4,6 +4,7 @@
 # settings file and restores it at the next start.
 # Usage: standalone_app_test.sh APP WINDOW-CLOSER
 set -euo pipefail
+# shellcheck source=app_session.bash
 source "$(dirname "$0")/app_session.bash"
 
 app=$1

@@ -4,6 +4,7 @@
 # 2, keep outputs 3 and 4 silent, analyse its silent strings and quit cleanly.
 # Usage: two_in_four_out_app_test.sh APP WINDOW-CLOSER
 set -euo pipefail
+# shellcheck source=app_session.bash
 source "$(dirname "$0")/app_session.bash"
 
 app=$1
