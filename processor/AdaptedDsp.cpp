@@ -30,7 +30,11 @@ AdaptedDsp::~AdaptedDsp()
 
 void AdaptedDsp::addChannelAdapter (int hardwareInputs, int hardwareOutputs, int bufferSize)
 {
-    fDSP = new dsp_adapter (fDSP, hardwareInputs, hardwareOutputs, bufferSize);
+    // dsp_adapter sizes its pointer arrays by the DSP's own counts but copies one pointer per hardware
+    // channel, so a wider side (2 in, 4 out) would write past them: it is handed no more than the DSP has.
+    const auto inputs = juce::jlimit (0, fDSP->getNumInputs(), hardwareInputs);
+    const auto outputs = juce::jlimit (0, fDSP->getNumOutputs(), hardwareOutputs);
+    fDSP = new dsp_adapter (fDSP, inputs, outputs, bufferSize);
     maxBlockSize = juce::jmin (maxBlockSize, bufferSize);
 }
 

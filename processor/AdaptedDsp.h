@@ -23,7 +23,8 @@ public:
     }
 
     // Lets the DSP run on fewer channels than it declares: missing inputs read silence, missing
-    // outputs go to scratch buffers of bufferSize samples.
+    // outputs go to scratch buffers of bufferSize samples. Channels beyond the DSP's own are not
+    // handed to it.
     void addChannelAdapter (int hardwareInputs, int hardwareOutputs, int bufferSize);
 
     // The longest block one compute call may take.

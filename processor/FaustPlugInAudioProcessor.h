@@ -95,6 +95,7 @@ private:
 
     void adaptDsp();
     template <typename SampleType> void runDsp (juce::AudioBuffer<SampleType>& buffer);
+    template <typename SampleType> void silenceExtraOutputs (juce::AudioBuffer<SampleType>& buffer);
     void convertString (int string, juce::MidiBuffer& midiMessages);
     void emit (const juce::MidiMessage& message, juce::MidiBuffer& midiMessages);
 

@@ -72,6 +72,7 @@ void FaustPlugInAudioProcessor::process (juce::AudioBuffer<SampleType>& buffer,
         adaptDsp();
 
     runDsp (buffer);
+    silenceExtraOutputs (buffer);
 
     for (int string = numStrings; string >= 1; --string)
         convertString (string, midiMessages);
@@ -136,6 +137,16 @@ template <typename SampleType> void FaustPlugInAudioProcessor::runDsp (juce::Aud
         auto** samples = reinterpret_cast<FAUSTFLOAT**> (piece.data());
         dsp->compute (-1.0, juce::jmin (maxComputeSamples, numSamples - start), samples, samples);
     }
+}
+
+template <typename SampleType>
+void FaustPlugInAudioProcessor::silenceExtraOutputs (juce::AudioBuffer<SampleType>& buffer)
+{
+    // Working in place, device outputs past the DSP's own still hold the string inputs they shared a
+    // channel with (or whatever the DSP left there); they carry silence instead.
+    const auto outputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    for (int c = dsp->getNumOutputs(); c < outputs; ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
 }
 
 void FaustPlugInAudioProcessor::convertString (int string, juce::MidiBuffer& midiMessages)

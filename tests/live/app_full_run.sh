@@ -7,107 +7,20 @@
 # Usage: app_full_run.sh APP PLAYER WINDOW_CLOSER BUILD_DIR
 set -euo pipefail
 
-# A display of its own that keeps its atoms: without a window manager the window-close atoms exist only
-# because the closer interns them, and a server that resets when its last client leaves would drop them.
-if [ -z "${HEXTUNE_FULL_RUN_DISPLAY:-}" ]; then
-  HEXTUNE_FULL_RUN_DISPLAY=1 exec xvfb-run -a -s "-noreset -screen 0 1024x768x24" bash "$0" "$@"
-fi
+# shellcheck source=../processor/app_session.bash
+source "$(dirname "$0")/../processor/app_session.bash"
 
 app=$1
 player=$2
 closer=$3
 build=$4
-here=$(cd "$(dirname "$0")" && pwd)
-state_tool="$here/../processor/juce_state.py"
-
-work=$(mktemp -d)
-export HOME=$work/home
-mkdir -p "$HOME/.config"
-settings=$HOME/.config/Hextune.settings
+failure_screenshot=$build/hextune-full-run-failure.png
 # Same name on every run, so a server killed earlier leaves no registry entry behind for long.
 export JACK_DEFAULT_SERVER=hextune_full_run
-export JACK_NO_AUDIO_RESERVATION=1
 
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/app.log" ] && grep -v "^ERROR : " "$work/app.log" | tail -n 60 >&2
-  import -window root "$build/hextune-full-run-failure.png" 2>/dev/null || true
-  exit 1
-}
-
-find_window() {
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Hextune$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && return 0
-    kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
-    sleep 0.2
-  done
-  fail "no Hextune window"
-}
-
-start_app() {
-  "$closer" --intern || fail "could not prepare the display"
-  "$app" >"$work/app.log" 2>&1 &
-  app_pid=$!
-  pids+=("$app_pid")
-  find_window
-  # The builder hook gives the window the native title bar, which makes a new X window.
-  sleep 2
-  find_window
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  # The editor is the bottom 800 x 400 of the window.
-  ex=$X
-  ey=$((Y + HEIGHT - 400))
-}
-
-quit_app() {
-  find_window
-  "$closer" "$window" || fail "could not send the close request"
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  if kill -0 "$app_pid" 2>/dev/null; then
-    xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | sed "s/^/  window: /" >&2 || true
-    gdb -p "$app_pid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E "^#|^Thread" | head -60 >&2
-    fail "the application did not quit after its window was closed"
-  fi
-  local rc=0
-  wait "$app_pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "the application quit with status $rc"
-}
-
-state_value() {
-  python3 "$state_tool" get "$settings" | awk -v path="$1" '$1 == path { print $2 }'
-}
-
-# JACK device, input not muted.
-cat >"$settings" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system" audioDeviceRate="48000.0" audioDeviceInChans="11111111" audioDeviceOutChans="11"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-XML
-
-# JACK's registry holds eight servers; with no jackd alive every entry in it is stale.
-pgrep -x jackd >/dev/null || rm -f /dev/shm/jack-shm-registry
+use_jack_device 11111111 11
 # Synchronous: a late client delays the cycle instead of losing its audio.
-jackd -S -d dummy -C 8 -P 2 -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-pids+=("$!")
-jack_wait --wait --timeout 10 >/dev/null || fail "the JACK dummy server did not start"
+start_jack "$work/jackd.log" 2 -S
 
 echo "== run 1: play, open the settings, turn a knob, quit"
 start_app

@@ -4,91 +4,19 @@
 # settings file and restores it at the next start.
 # Usage: standalone_app_test.sh APP WINDOW-CLOSER
 set -euo pipefail
+# shellcheck source=app_session.bash
+source "$(dirname "$0")/app_session.bash"
 
 app=$1
 closer=$2
 here=$(cd "$(dirname "$0")" && pwd)
-
-# Own virtual display, so the test never depends on (or disturbs) the caller's.
-if [ -z "${HEXTUNE_APP_TEST_ON_DISPLAY:-}" ]; then
-  exec env HEXTUNE_APP_TEST_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-export HOME=$work/home
-mkdir -p "$HOME/.config"
-settings=$HOME/.config/Hextune.settings
 # A server name of our own: other JACK users on the machine are left alone. It stays the same from run to
 # run: JACK's registry holds eight servers and frees a dead server's entry only for a server of the same name.
 export JACK_DEFAULT_SERVER=hextune_app_test
-source "$here/jack_dummy.bash"
-
-pids=()
-cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in "${pids[@]}"; do
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -f "$work/app.log" ]; then
-    echo "--- application output (last lines)" >&2
-    grep -v "^ERROR : getParamValue" "$work/app.log" | tail -20 >&2 || true
-  fi
-  exit 1
-}
-
-# The main window's current X window: switching the title bar makes a new one.
-find_window() {
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Hextune$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && return 0
-    kill -0 "$app_pid" 2>/dev/null || fail "the application exited during start-up"
-    sleep 0.2
-  done
-  fail "no Hextune window appeared"
-}
-
-start_app() {
-  "$closer" --intern || fail "could not prepare the display"
-  "$app" >"$work/app.log" 2>&1 &
-  app_pid=$!
-  pids+=("$app_pid")
-  find_window
-}
-
-# Closes the window as its close button does and waits for a clean exit.
-quit_app() {
-  kill -0 "$app_pid" 2>/dev/null || fail "the application is not running any more"
-  find_window
-  "$closer" "$window" || fail "could not send the close request"
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit after its window was closed"
-  local rc=0
-  wait "$app_pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "the application quit with status $rc"
-}
-
-state_value() {
-  local listing
-  listing=$(python3 "$here/juce_state.py" get "$settings") || fail "cannot read filterState"
-  awk -v path="$1" '$1 == path { print $2 }' <<<"$listing"
-}
 
 echo "== no audio device"
 start_app
-sleep 3
+sleep 1
 quit_app
 [ -f "$settings" ] || fail "no settings file after quitting"
 listing=$(python3 "$here/juce_state.py" get "$settings") || fail "cannot read filterState"
@@ -102,8 +30,7 @@ python3 "$here/juce_state.py" set "$settings" /Hextune/Low_Velocity_Cut 33
 python3 "$here/juce_state.py" use-device "$settings" \
   '<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system" audioDeviceRate="48000.0" audioDeviceInChans="11111111" audioDeviceOutChans="11"/>'
 
-start_jack_dummy "$work/jackd.log" || fail "the JACK dummy server did not start"
-pids+=("$jack_pid")
+start_jack "$work/jackd.log"
 # A tone burst at the low E string's pitch, for the eighth input.
 jack_metro --name tone --bpm 300 --frequency 82 --amplitude 0.5 --duration 150 >/dev/null 2>&1 &
 pids+=("$!")

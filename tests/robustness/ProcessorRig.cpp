@@ -103,8 +103,9 @@ InputProgram::InputProgram (Signal signal, double rate, double signalSeconds)
     }
 }
 
-ProcessorRig::ProcessorRig (int deviceInputs, double sampleRate, int announcedBlockSize)
+ProcessorRig::ProcessorRig (int deviceInputs, double sampleRate, int announcedBlockSize, int deviceOutputs)
     : inputs (deviceInputs)
+    , outputs (deviceOutputs)
     , processor (std::make_unique<FaustPlugInAudioProcessor>())
 {
     soundingNote.fill (-1);
@@ -113,14 +114,14 @@ ProcessorRig::ProcessorRig (int deviceInputs, double sampleRate, int announcedBl
 
 void ProcessorRig::prepare (double sampleRate, int announcedBlockSize)
 {
-    processor->setPlayConfigDetails (inputs, 2, sampleRate, announcedBlockSize);
+    processor->setPlayConfigDetails (inputs, outputs, sampleRate, announcedBlockSize);
     processor->prepareToPlay (sampleRate, announcedBlockSize);
 }
 
 RunReport ProcessorRig::run (const InputProgram& program, int blockSize)
 {
     RunReport report;
-    const int channels = juce::jmax (inputs, 2);
+    const int channels = juce::jmax (inputs, outputs);
     juce::AudioBuffer<float> buffer (channels, juce::jmax (blockSize, 1));
     juce::AudioBuffer<float> before (channels, juce::jmax (blockSize, 1));
     juce::MidiBuffer midi;
@@ -159,11 +160,20 @@ void ProcessorRig::checkBlock (const juce::AudioBuffer<float>& before, const juc
     const int n = after.getNumSamples();
 
     // Inputs 1 and 2 leave unchanged, bit for bit (NaN payloads included); absent inputs leave as silence.
-    for (int c = 0; c < 2 && n > 0; ++c)
+    for (int c = 0; c < juce::jmin (2, outputs) && n > 0; ++c)
         if (std::memcmp (after.getReadPointer (c), before.getReadPointer (c), sizeof (float) * (size_t) n) !=
             0)
             report.faults.push_back ("output " + std::to_string (c + 1) + " is not input " +
                                      std::to_string (c + 1) + where);
+
+    // The DSP has two outputs; any further device outputs carry silence, not the string inputs behind them.
+    for (int c = 2; c < outputs; ++c)
+        for (int i = 0; i < n; ++i)
+            if (after.getSample (c, i) != 0.0f)
+            {
+                report.faults.push_back ("output " + std::to_string (c + 1) + " is not silent" + where);
+                break;
+            }
 
     for (const auto metadata : midi)
     {
@@ -183,6 +193,11 @@ void ProcessorRig::checkBlock (const juce::AudioBuffer<float>& before, const juc
 
         if (channel < 2 || channel > 7)
             report.faults.push_back ("message on channel " + std::to_string (channel) + where);
+        // String k is on input k + 2 and MIDI channel 8 - k; a string the device does not carry reads
+        // silence.
+        else if (8 - channel + 2 > inputs)
+            report.faults.push_back ("message from string " + std::to_string (8 - channel) +
+                                     ", beyond the device's " + std::to_string (inputs) + " inputs" + where);
 
         if (metadata.numBytes != expectedSize)
         {

@@ -44,11 +44,12 @@ struct RunReport
     int messagesDuringSignal = 0;
 };
 
-// The real processor configured like a device of the given inputs and 2 outputs, fed block by block.
+// The real processor configured like a device of the given inputs and outputs, fed block by block in a
+// buffer of as many channels as the wider side, as JUCE's processor player hands it over.
 class ProcessorRig
 {
 public:
-    ProcessorRig (int deviceInputs, double sampleRate, int announcedBlockSize);
+    ProcessorRig (int deviceInputs, double sampleRate, int announcedBlockSize, int deviceOutputs = 2);
 
     FaustPlugInAudioProcessor& getProcessor() { return *processor; }
 
@@ -63,6 +64,7 @@ private:
                      RunReport& report);
 
     int inputs;
+    int outputs;
     std::unique_ptr<FaustPlugInAudioProcessor> processor;
     std::array<int, 17> soundingNote{}; // per MIDI channel, -1 when no note sounds
 };

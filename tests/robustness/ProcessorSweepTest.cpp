@@ -1,7 +1,8 @@
 // The real processor under hostile conditions: block lengths, sample rates, device widths and inputs that
 // a live rig can throw at it. Every block is checked: nothing crashes, MIDI stays on channels 2 to 7 with
-// valid bytes, note-on and note-off alternate per channel, inputs 1 and 2 pass through untouched, and once
-// the bad input is over a chord is detected again on every string the device carries.
+// valid bytes, note-on and note-off alternate per channel, inputs 1 and 2 pass through untouched, outputs
+// past the second stay silent, strings the device does not carry stay quiet, and once the bad input is over
+// a chord is detected again on every string the device carries.
 #include "HexaphonicTake.h"
 #include "ProcessorRig.h"
 
@@ -20,13 +21,19 @@ struct SweepCase
     int blockSize;
     int announcedBlockSize;
     Signal signal;
+    int outputs = 2;
+    // How long the signal under test plays before the palm mute and the chord.
+    double signalSeconds = 0.6;
 };
 
 std::string caseName (const ::testing::TestParamInfo<SweepCase>& info)
 {
     const auto& c = info.param;
-    auto name = toString (c.signal) + "_" + std::to_string (c.inputs) + "in_" +
-                std::to_string ((int) c.sampleRate) + "Hz_block" + std::to_string (c.blockSize);
+    auto name = (c.signalSeconds > 0.0 ? toString (c.signal) : std::string ("chord")) + "_" +
+                std::to_string (c.inputs) + "in_";
+    if (c.outputs != 2)
+        name += std::to_string (c.outputs) + "out_";
+    name += std::to_string ((int) c.sampleRate) + "Hz_block" + std::to_string (c.blockSize);
     if (c.announcedBlockSize != c.blockSize)
         name += "_announced" + std::to_string (c.announcedBlockSize);
     return name;
@@ -50,8 +57,8 @@ bool decimationKeepsPitch (int blockSize)
 // and the unvoiced moment that arms a string can be missed.
 bool chordDetectable (const SweepCase& c)
 {
-    return c.inputs >= 8 && (c.sampleRate == 44100.0 || c.sampleRate == 48000.0) &&
-           decimationKeepsPitch (c.blockSize) && c.blockSize <= 2048;
+    return (c.sampleRate == 44100.0 || c.sampleRate == 48000.0) && decimationKeepsPitch (c.blockSize) &&
+           c.blockSize <= 2048;
 }
 
 const Signal allSignals[] = { Signal::silence, Signal::plucks,    Signal::whiteNoise,
@@ -89,6 +96,18 @@ std::vector<SweepCase> deviceCases()
     return cases;
 }
 
+// Device shapes on both sides, among them the common 2-in/4-out interface: the DSP's channel adapter must
+// never be handed more channels than the DSP has. The chord alone shows the invariants, so these runs are
+// short; 5 inputs carry strings 1 to 3 only.
+std::vector<SweepCase> widthCases()
+{
+    std::vector<SweepCase> cases;
+    for (int outputs : { 0, 1, 2, 4, 8 })
+        for (int inputs : { 0, 2, 5, 8, 10, 16 })
+            cases.push_back ({ inputs, 48000.0, 256, 256, Signal::silence, outputs, 0.0 });
+    return cases;
+}
+
 class ProcessorSweep : public ::testing::TestWithParam<SweepCase>
 {
 };
@@ -97,8 +116,8 @@ class ProcessorSweep : public ::testing::TestWithParam<SweepCase>
 TEST_P (ProcessorSweep, InvariantsHoldAndStringsRecover)
 {
     const auto& c = GetParam();
-    ProcessorRig rig (c.inputs, c.sampleRate, c.announcedBlockSize);
-    const InputProgram program (c.signal, c.sampleRate, 0.6);
+    ProcessorRig rig (c.inputs, c.sampleRate, c.announcedBlockSize, c.outputs);
+    const InputProgram program (c.signal, c.sampleRate, c.signalSeconds);
     const auto report = rig.run (program, c.blockSize);
 
     for (const auto& fault : report.faults)
@@ -116,6 +135,9 @@ TEST_P (ProcessorSweep, InvariantsHoldAndStringsRecover)
 
     for (const auto& string : openStrings())
     {
+        if (string.inputChannel >= c.inputs)
+            continue;
+
         const auto& notes = report.noteOnsAfter[(size_t) string.midiChannel];
         EXPECT_NE (std::find (notes.begin(), notes.end(), string.midiNote), notes.end())
             << "string " << string.stringNumber << " did not detect its note " << string.midiNote
@@ -127,3 +149,4 @@ TEST_P (ProcessorSweep, InvariantsHoldAndStringsRecover)
 INSTANTIATE_TEST_SUITE_P (BlockSizes, ProcessorSweep, ::testing::ValuesIn (blockSizeCases()), caseName);
 INSTANTIATE_TEST_SUITE_P (SampleRates, ProcessorSweep, ::testing::ValuesIn (sampleRateCases()), caseName);
 INSTANTIATE_TEST_SUITE_P (Devices, ProcessorSweep, ::testing::ValuesIn (deviceCases()), caseName);
+INSTANTIATE_TEST_SUITE_P (Widths, ProcessorSweep, ::testing::ValuesIn (widthCases()), caseName);
