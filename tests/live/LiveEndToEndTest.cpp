@@ -1,8 +1,8 @@
-// The processor on a real audio device: a JACK server on the dummy driver, JUCE's device manager and
-// processor player around the processor as the standalone shell sets them up, and our own JACK client
-// playing a synthesized hexaphonic take into the eight inputs in real time.
+// The processor on a real audio device: the JACK dummy server that the test's wrapper started
+// (synchronous, so a late client delays the cycle instead of losing the audio the test feeds), JUCE's
+// device manager and processor player around the processor as the standalone shell sets them up, and
+// our own JACK client playing a synthesized hexaphonic take into the eight inputs in real time.
 #include "HexaphonicTake.h"
-#include "JackServer.h"
 #include "RecordingProcessor.h"
 #include "TakeFeeder.h"
 
@@ -16,6 +16,7 @@ using namespace hextune::testing;
 
 namespace
 {
+// The wrapper's server runs at 48 kHz in 256-sample periods.
 constexpr int sampleRate = 48000;
 constexpr int period = 256;
 
@@ -42,11 +43,11 @@ class LiveEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
-        server =
-            std::make_unique<JackServer> (JackServer::uniqueName ("hextune-live"), 8, 2, sampleRate, period);
-        ASSERT_TRUE (server->isRunning()) << "jackd on the dummy driver did not start";
-        // JUCE opens its JACK client on the default server; point it at ours.
-        setenv ("JACK_DEFAULT_SERVER", server->getName().c_str(), 1);
+        // JUCE opens its JACK client on the default server, which the wrapper names.
+        if (const char* name = std::getenv ("JACK_DEFAULT_SERVER"))
+            serverName = name;
+        else
+            GTEST_SKIP() << "needs the JACK dummy server of with-jack-dummy.sh";
     }
 
     void TearDown() override
@@ -61,8 +62,6 @@ protected:
         feeder.reset();
         deviceManager.reset();
         processor.reset();
-        server.reset();
-        unsetenv ("JACK_DEFAULT_SERVER");
     }
 
     void openDevice()
@@ -80,7 +79,7 @@ protected:
         deviceManager->addAudioCallback (&player);
     }
 
-    std::unique_ptr<JackServer> server;
+    std::string serverName;
     std::unique_ptr<RecordingProcessor> processor;
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
     juce::AudioProcessorPlayer player;
@@ -103,7 +102,7 @@ TEST_F (LiveEndToEnd, HexaphonicTakeBecomesPerStringMidi)
     EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
 
     const auto take = makeOpenStringTake (sampleRate);
-    feeder = std::make_unique<TakeFeeder> (server->getName(), take);
+    feeder = std::make_unique<TakeFeeder> (serverName, take);
     ASSERT_TRUE (feeder->isOpen());
     ASSERT_EQ (feeder->getSampleRate(), sampleRate);
 

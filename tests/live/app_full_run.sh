@@ -15,8 +15,7 @@ player=$2
 closer=$3
 build=$4
 failure_screenshot=$build/hextune-full-run-failure.png
-# Same name on every run, so a server killed earlier leaves no registry entry behind for long.
-export JACK_DEFAULT_SERVER=hextune_full_run
+use_jack_server_name full-run
 
 use_jack_device 11111111 11
 # Synchronous: a late client delays the cycle instead of losing its audio.

@@ -10,9 +10,7 @@ source "$(dirname "$0")/app_session.bash"
 app=$1
 closer=$2
 here=$(cd "$(dirname "$0")" && pwd)
-# A server name of our own: other JACK users on the machine are left alone. It stays the same from run to
-# run: JACK's registry holds eight servers and frees a dead server's entry only for a server of the same name.
-export JACK_DEFAULT_SERVER=hextune_app_test
+use_jack_server_name app
 
 echo "== no audio device"
 start_app

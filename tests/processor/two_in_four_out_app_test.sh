@@ -9,8 +9,7 @@ source "$(dirname "$0")/app_session.bash"
 
 app=$1
 closer=$2
-# Always the same name: JACK frees a dead server's registry entry only for a server of that name.
-export JACK_DEFAULT_SERVER=hextune_two_in_four_out
+use_jack_server_name two-in-four-out
 
 use_jack_device 11 1111
 start_jack "$work/jackd.log" 4

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a test binary on a JACK dummy server with 8 capture and 2 playback channels and on a virtual
-# display of its own. The server has a name of its own and is stopped by its PID, also on failure.
+# display of its own. The server has a name unique to this run and is stopped by its PID, also on
+# failure; the binary's status is the script's.
+# Usage: with-jack-dummy.sh PURPOSE [JACKD_OPTION...] -- COMMAND [ARG...]
 set -euo pipefail
 
 if [ -z "${HEXTUNE_JACK_TEST_ON_DISPLAY:-}" ]; then
@@ -8,8 +10,16 @@ if [ -z "${HEXTUNE_JACK_TEST_ON_DISPLAY:-}" ]; then
 fi
 
 source "$(dirname "$0")/jack_dummy.bash"
-# Always the same name: JACK frees a dead server's registry entry only for a server of that name.
-export JACK_DEFAULT_SERVER=hextune_settings_panel_test
+use_jack_server_name "$1"
+shift
+jackd_options=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+  jackd_options+=("$1")
+  shift
+done
+[ $# -gt 1 ] || { echo "usage: $0 PURPOSE [JACKD_OPTION...] -- COMMAND [ARG...]" >&2; exit 2; }
+shift
+
 log=$(mktemp)
 jack_pid=""
 cleanup() {
@@ -21,5 +31,5 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_jack_dummy "$log"
+start_jack_dummy "$log" 2 "${jackd_options[@]}"
 "$@"
