@@ -1,5 +1,7 @@
 #include "ProcessorTestSupport.h"
 
+#include <limits>
+
 using namespace processor_test;
 
 namespace
@@ -33,14 +35,19 @@ protected:
 
 TEST_F (DisplayTimer, SwitchesAboveFourTenthsSnapToOn)
 {
-    for (const auto& [value, expected] :
-         { std::pair{ 0.7f, 1.0f }, { 0.4f, 1.0f }, { 0.3f, 0.3f }, { 0.0f, 0.0f } })
+    // Each switch on its own, the other held off.
+    for (const auto& [path, other] : { std::pair{ "/Hextune/Pressure", "/Hextune/Brightness" },
+                                       { "/Hextune/Brightness", "/Hextune/Pressure" } })
     {
-        processor.controlMap.setParamValue ("/Hextune/Pressure", value);
-        processor.controlMap.setParamValue ("/Hextune/Brightness", 0.0f);
-        waitForTick();
-        EXPECT_EQ (processor.controlMap.getParamValue ("/Hextune/Pressure"), expected) << value;
-        EXPECT_EQ (processor.controlMap.getParamValue ("/Hextune/Brightness"), 0.0f) << value;
+        for (const auto& [value, expected] :
+             { std::pair{ 0.7f, 1.0f }, { 0.4f, 1.0f }, { 0.3f, 0.3f }, { 0.0f, 0.0f } })
+        {
+            processor.controlMap.setParamValue (path, value);
+            processor.controlMap.setParamValue (other, 0.0f);
+            waitForTick();
+            EXPECT_EQ (processor.controlMap.getParamValue (path), expected) << path << " " << value;
+            EXPECT_EQ (processor.controlMap.getParamValue (other), 0.0f) << path << " " << value;
+        }
     }
 }
 
@@ -80,22 +87,60 @@ TEST_F (DisplayTimer, SnappedSwitchReachesItsHostParameterOneTickLater)
     EXPECT_EQ (announced.values, (std::vector<float>{ 0.7f, 1.0f }));
 }
 
-TEST_F (DisplayTimer, OutOfRangeCellIsNotPassedToItsParameter)
+// A cell outside its control's range, as a saved state can bring it (a stored value is stored
+// unchanged), and then a value within the range.
+struct OutOfRangeCase
 {
-    auto& freq = parameter ("/Hextune/Inputs/In_2/Analysis/freq");
-    waitForTick();
-    Announcements announced (freq);
+    const char* name;
+    std::string path;
+    float outside;
+    float inside;
 
-    processor.controlMap.setParamValue (analysisPath (2, "freq"), std::numeric_limits<float>::infinity());
+    friend void PrintTo (const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OutOfRangeCell : public DisplayTimer, public ::testing::WithParamInterface<OutOfRangeCase>
+{
+protected:
+    void restore (const std::string& path, float value)
+    {
+        juce::MemoryBlock state;
+        {
+            juce::MemoryOutputStream out (state, false);
+            out.write (path.data(), path.size());
+            out.writeByte (0);
+            out.writeFloat (value);
+        }
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+};
+
+TEST_P (OutOfRangeCell, IsNotPassedToItsParameterAndKeepsItsValue)
+{
+    const auto& c = GetParam();
+    auto& hostParameter = parameter (c.path);
+    waitForTick();
+    Announcements announced (hostParameter);
+
+    restore (c.path, c.outside);
     waitForTick();
     waitForTick();
     EXPECT_TRUE (announced.values.empty());
+    // Passed on, the parameter would clamp the value and write the bound back into the cell.
+    EXPECT_EQ (processor.controlMap.getParamValue (c.path), c.outside);
 
-    processor.controlMap.setParamValue (analysisPath (2, "freq"), 610.0f);
+    restore (c.path, c.inside);
     waitForTick();
     ASSERT_EQ (announced.values.size(), 1u);
-    EXPECT_NEAR (announced.values[0], 610.0f, 0.001f);
+    EXPECT_NEAR (announced.values[0], c.inside, 0.001f);
 }
+
+INSTANTIATE_TEST_SUITE_P (DisplayTimer, OutOfRangeCell,
+                          ::testing::Values (OutOfRangeCase{ "InfiniteFreq", analysisPath (2, "freq"),
+                                                             std::numeric_limits<float>::infinity(), 610.0f },
+                                             OutOfRangeCase{ "NegativeGain", "/Hextune/Inputs/In_2/gain2",
+                                                             -1.0f, 3.0f }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 struct TextCase
 {

@@ -153,6 +153,9 @@ std::vector<BoundaryCase> boundaryCases()
         return Analysis{ amplitudeForLevel (l), freq, coherence, 0.3f, 0.2f };
     };
     const float a3 = freqOfPitch (57.0); // 220 Hz
+    const auto infinity = std::numeric_limits<float>::infinity();
+    // The float 0.0001 lies just below a ten-thousandth; the next float lies above it.
+    const auto justOverArming = std::nextafter (0.0001f, 1.0f);
     // Any level starts a note, and at level 3 the wheel's band (150) covers a whole note's deviation.
     const auto quiet = [] (MidiConversion& t)
     {
@@ -256,6 +259,22 @@ std::vector<BoundaryCase> boundaryCases()
           { attack, { 0.001f, a3, 0.99f, 0.3f, 0.2f } },
           { { 0x93, 57, 127 }, { 0xb3, 7, 127 }, { 0xd3, 127 }, { 0xb3, 74, 127 } } },
         { "UnvoicedWithoutNoteSendsNoNoteOff", 6, grid (6), { attack, attack }, {} },
+        // Arming looks at the followers alone: a silent string (level 0) arms too.
+        { "FollowersJustOverATenThousandthApartArm",
+          6,
+          grid (6),
+          { { 0.0f, infinity, 0.0f, justOverArming, 0.0f }, level (64.0f, e2) },
+          { { 0x91, 40, 64 }, { 0xb1, 7, 64 }, { 0xd1, 64 }, { 0xb1, 74, 64 } } },
+        { "FallingFollowersJustOverATenThousandthApartArm",
+          6,
+          grid (6),
+          { { 0.0f, infinity, 0.0f, 0.0f, justOverArming }, level (64.0f, e2) },
+          { { 0x91, 40, 64 }, { 0xb1, 7, 64 }, { 0xd1, 64 }, { 0xb1, 74, 64 } } },
+        { "FollowersATenThousandthApartDoNotArm",
+          6,
+          grid (6),
+          { { 0.0f, infinity, 0.0f, 0.0001f, 0.0f }, level (64.0f, e2) },
+          {} },
         { "SecondNoteWithinTwoOfLastLevelSendsNoVolume",
           6,
           grid (6),
@@ -279,6 +298,54 @@ TEST_P (Boundaries, LastBlockSends)
 
 INSTANTIATE_TEST_SUITE_P (MidiConversion, Boundaries, ::testing::ValuesIn (boundaryCases()),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+// Each string's window, bounds exclusive, and the notes its bounds start.
+struct WindowCase
+{
+    int string;
+    float low;
+    float high;
+    int lowestNote;
+    int highestNote;
+
+    friend void PrintTo (const WindowCase& c, std::ostream* os) { *os << "string " << c.string; }
+};
+
+class FrequencyWindow : public MidiConversion, public ::testing::WithParamInterface<WindowCase>
+{
+};
+
+TEST_P (FrequencyWindow, CountsOnlyStrictlyInside)
+{
+    const auto& w = GetParam();
+    setControl (analysisPath (w.string, "Envelope_Sensitivity"), gridSensitivity);
+    setControl ("/Hextune/Low_Velocity_Cut", 0.0f);
+    const auto noteOn = [&w] (int note) { return Bytes{ 0x90 + 7 - w.string, note, 3 }; };
+
+    // Each try ends the last note and arms again, then plays one voiced block at `freq`.
+    const auto play = [this, &w] (float freq)
+    {
+        block (w.string, attack);
+        return block (w.string, { amplitudeForLevel (3.0f), freq, 0.99f, 0.3f, 0.2f });
+    };
+
+    EXPECT_TRUE (play (w.low).empty());
+    const auto aboveLow = play (std::nextafter (w.low, w.high));
+    ASSERT_FALSE (aboveLow.empty());
+    EXPECT_EQ (aboveLow.front(), noteOn (w.lowestNote));
+
+    EXPECT_TRUE (play (w.high).empty());
+    const auto belowHigh = play (std::nextafter (w.high, w.low));
+    ASSERT_FALSE (belowHigh.empty());
+    EXPECT_EQ (belowHigh.front(), noteOn (w.highestNote));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    MidiConversion, FrequencyWindow,
+    ::testing::Values (WindowCase{ 6, 59.0f, 300.0f, 34, 62 }, WindowCase{ 5, 81.0f, 400.0f, 39, 67 },
+                       WindowCase{ 4, 109.0f, 525.0f, 45, 72 }, WindowCase{ 3, 145.0f, 700.0f, 50, 77 },
+                       WindowCase{ 2, 194.0f, 885.0f, 55, 81 }, WindowCase{ 1, 245.0f, 1200.0f, 59, 86 }),
+    [] (const auto& testInfo) { return "String" + std::to_string (testInfo.param.string); });
 
 // The wheel sent after a note-on at its centre when the pitch moves to give `bendAfter`.
 struct DeadBandCase
@@ -436,6 +503,47 @@ TEST_F (MidiConversion, NanAmplitudeSendsNoLevelAndKeepsTheNarrowBand)
     EXPECT_TRUE (block (6, { nan, freqForBend (8192), 0.99f, 0.3f, 0.2f }).empty());
     EXPECT_TRUE (processor.released[5]);
 }
+
+// A voiced block that starts no note still measures the deviation from the note last started (0
+// before the first), which the display shows.
+struct NoNoteOnCase
+{
+    const char* state;
+    std::vector<Analysis> before;
+    float level;
+    int noteBefore;
+
+    friend void PrintTo (const NoNoteOnCase& c, std::ostream* os) { *os << c.state; }
+};
+
+class VoicedWithoutNoteOn : public MidiConversion, public ::testing::WithParamInterface<NoNoteOnCase>
+{
+};
+
+TEST_P (VoicedWithoutNoteOn, StillMeasuresTheDeviation)
+{
+    const auto& c = GetParam();
+    setControl (analysisPath (6, "Envelope_Sensitivity"), gridSensitivity);
+    setControl ("/Hextune/Low_Velocity_Cut", 10.0f);
+    for (const auto& a : c.before)
+        block (6, a);
+
+    EXPECT_TRUE (block (6, { amplitudeForLevel (c.level), freqOfPitch (41.3), 0.99f, 0.3f, 0.2f }).empty());
+    EXPECT_EQ (processor.currentNote[5].load(), c.noteBefore);
+    EXPECT_NEAR (processor.deviation[5].load(), 41.3f - (float) c.noteBefore, 1.0e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    MidiConversion, VoicedWithoutNoteOn,
+    ::testing::Values (NoNoteOnCase{ "Idle", {}, 64.0f, 0 },
+                       NoNoteOnCase{ "ArmedUnderLowVelocityCut", { attack }, 10.0f, 0 },
+                       // The release block's followers agree: the string does not arm again.
+                       NoNoteOnCase{
+                           "IdleAfterANote",
+                           { attack, voicedE2, { amplitudeForLevel (64.0f), e2, 0.5f, 0.2f, 0.2f } },
+                           64.0f,
+                           40 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.state); });
 
 TEST_F (MidiConversion, NoteBoundaryIsAQuarterBelowTheNote)
 {

@@ -1,5 +1,6 @@
 #include "ProcessorTestSupport.h"
 
+#include <cmath>
 #include <utility>
 
 using namespace processor_test;
@@ -72,6 +73,43 @@ TEST (Prepare, RearmsTheFirstBlockAdaptation)
     EXPECT_FALSE (processor.firstCall.load());
     preparePlayer (processor, 8, 2, 48000.0, 256);
     EXPECT_TRUE (processor.firstCall.load());
+}
+
+TEST (Prepare, StartsTheFollowersFromZeroAgain)
+{
+    FaustPlugInAudioProcessor processor;
+    preparePlayer (processor, 8, 2, 48000.0, 256);
+
+    // String k is device input k + 2: every string loud, at 150 Hz, within every string's lowpass.
+    juce::AudioBuffer<float> loud (8, 256);
+    for (int c = 2; c < 8; ++c)
+        for (int i = 0; i < 256; ++i)
+            loud.setSample (
+                c, i,
+                0.5f * std::sin (2.0f * juce::MathConstants<float>::pi * 150.0f * (float) i / 48000.0f));
+    juce::MidiBuffer midi;
+    processor.processBlock (loud, midi);
+
+    const auto followers = [&processor] (int string)
+    {
+        auto& map = processor.controlMap;
+        return std::vector<float>{ map.getParamValue (analysisPath (string, "Amplitude")),
+                                   map.getParamValue (analysisPath (string, "amp2")),
+                                   map.getParamValue (analysisPath (string, "amp3")) };
+    };
+    for (int string = 1; string <= 6; ++string)
+    {
+        for (const auto value : followers (string))
+            ASSERT_GT (value, 0.01f) << string;
+        // At gain 0 the followers only decay, so from 0 they stay exactly 0.
+        const auto k = std::to_string (string);
+        processor.controlMap.setParamValue ("/Hextune/Inputs/In_" + k + "/gain" + k, 0.0f);
+    }
+
+    preparePlayer (processor, 8, 2, 48000.0, 256);
+    processSilence (processor, 256);
+    for (int string = 1; string <= 6; ++string)
+        EXPECT_EQ (followers (string), (std::vector<float>{ 0.0f, 0.0f, 0.0f })) << string;
 }
 
 TEST (Prepare, MakesTheVirtualPortOncePerProcessor)
