@@ -24,9 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto text = juce::String::createStringFromData (data, (int) size);
 
     // JUCE 7.0.5's XML reader never returns from element content in which a processing instruction
-    // is followed by text ("<a><?x?>b</a>"). Layouts have no processing instruction past the
-    // declaration, so such texts are left out.
-    if (text.trimStart().indexOf (1, "<?") >= 0)
+    // is followed by text ("<a><?x?>b</a>"), whether written out or reached through an entity that a
+    // DTD declares. Layouts have no processing instruction past the declaration and no DTD, so such
+    // texts are left out; the reader only takes a DTD that starts with "<!DOCTYPE" in capitals.
+    if (text.trimStart().indexOf (1, "<?") >= 0 || text.contains ("<!DOCTYPE"))
         return 0;
 
     const auto tree = juce::ValueTree::fromXml (text);

@@ -79,8 +79,8 @@ void GuiItem::readDecoration()
 
     const auto lookAndFeelName = getProperty ("lookAndFeel").toString();
     if (lookAndFeelName.isNotEmpty())
-        if (auto* lookAndFeel = magicBuilder.getLookAndFeel (lookAndFeelName))
-            setLookAndFeel (lookAndFeel);
+        if (auto* named = magicBuilder.getLookAndFeel (lookAndFeelName))
+            setLookAndFeel (named);
 
     if (auto* wrapped = getWrappedComponent())
         for (const auto& [property, colourId] : colourTranslation)

@@ -20,10 +20,10 @@ bool readFlag (const juce::var& value, bool fallback)
 }
 } // namespace
 
-MagicPluginEditor::MagicPluginEditor (juce::AudioProcessor& processor,
+MagicPluginEditor::MagicPluginEditor (juce::AudioProcessor& processorToEdit,
                                       std::unique_ptr<MagicGUIBuilder> builderToUse,
                                       const juce::ValueTree& guiTree)
-    : juce::AudioProcessorEditor (processor)
+    : juce::AudioProcessorEditor (processorToEdit)
     , builder (std::move (builderToUse))
 {
     rootItem = builder->createGUI (guiTree);

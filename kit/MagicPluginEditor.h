@@ -14,7 +14,7 @@ namespace foleys
 class MagicPluginEditor : public juce::AudioProcessorEditor
 {
 public:
-    MagicPluginEditor (juce::AudioProcessor& processor, std::unique_ptr<MagicGUIBuilder> builder,
+    MagicPluginEditor (juce::AudioProcessor& processorToEdit, std::unique_ptr<MagicGUIBuilder> builder,
                        const juce::ValueTree& guiTree);
     ~MagicPluginEditor() override;
 

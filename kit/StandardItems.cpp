@@ -94,10 +94,10 @@ template <typename ButtonType> class ButtonItem : public GuiItem
 {
 public:
     ButtonItem (MagicGUIBuilder& builder, const juce::ValueTree& node,
-                std::vector<std::pair<juce::Identifier, int>> colourTranslation)
+                std::vector<std::pair<juce::Identifier, int>> translation)
         : GuiItem (builder, node)
     {
-        setColourTranslation (std::move (colourTranslation));
+        setColourTranslation (std::move (translation));
         addAndMakeVisible (button);
     }
 

@@ -53,7 +53,8 @@ if ! setarch -R true 2>/dev/null; then
 fi
 
 run_target() {
-  local t=$1 bin="$asan_tree/fuzz/$t" seeds="fuzz/corpus/$t" log="$asan_tree/$t.log"
+  local t=$1
+  local bin="$asan_tree/fuzz/$t" seeds="fuzz/corpus/$t" log="$asan_tree/$t.log"
   local display=() dict=()
   [ "$t" = fuzz_layout ] && [ -z "${DISPLAY:-}" ] && display=(xvfb-run -a -s "-screen 0 1024x768x24")
   [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")

@@ -5,6 +5,14 @@
 asan_tree=build-asan
 
 configure_asan_tree() {
+  # A tree last configured with another compiler (g++) keeps it in its cache, and CMake's switch to
+  # clang then fails once with misleading errors: such a tree starts afresh.
+  local cached_cxx
+  cached_cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$asan_tree/CMakeCache.txt" 2>/dev/null || true)
+  case "${cached_cxx##*/}" in
+    '' | clang++ | clang++-*) ;;
+    *) rm -rf "$asan_tree/CMakeCache.txt" "$asan_tree/CMakeFiles" ;;
+  esac
   # Line tables are enough for symbolized reports and keep the compiler's memory in bounds.
   cmake -S . -B "$asan_tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \

@@ -25,11 +25,14 @@ public:
     static constexpr int maxChannels = 16;
     static constexpr int maxEvents = 8192;
 
-    void prepareToPlay (double sampleRate, int blockSize) override
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override
     {
         prepares.store (prepares.load() + 1);
-        FaustPlugInAudioProcessor::prepareToPlay (sampleRate, blockSize);
+        FaustPlugInAudioProcessor::prepareToPlay (sampleRate, maximumBlockSize);
     }
+
+    // Only the float blocks are recorded; double blocks go straight to the processor.
+    using FaustPlugInAudioProcessor::processBlock;
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {

@@ -13,11 +13,12 @@ namespace
 {
 using Attributes = std::map<std::string, std::string>;
 
+// A row may leave out the attributes and the children: they default to none.
 struct Element
 {
     std::string type;
-    Attributes attributes;
-    std::vector<Element> children;
+    Attributes attributes{};
+    std::vector<Element> children{};
 };
 
 Attributes with (std::initializer_list<Attributes> bundles)

@@ -73,7 +73,9 @@ TEST_P (AudioThreadAllocation, NoBlockAllocatesAfterTheFirstOfItsLength)
 
     // Blocks shorter than the decimation give the trackers nothing to analyse, so they never make MIDI.
     if (inputs >= 8 && blockSize >= 16)
+    {
         EXPECT_GT (messages, 0) << "the take made no MIDI, so message building went untested";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (BlockLengths, AudioThreadAllocation,

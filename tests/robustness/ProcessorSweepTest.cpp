@@ -125,10 +125,14 @@ TEST_P (ProcessorSweep, InvariantsHoldAndStringsRecover)
 
     // Without string inputs the strings read silence: nothing at all may come out.
     if (c.inputs <= 2)
+    {
         EXPECT_EQ (report.messages, 0);
+    }
 
     if (c.signal == Signal::silence || c.signal == Signal::denormals)
+    {
         EXPECT_EQ (report.messagesDuringSignal, 0) << "a silent input made MIDI";
+    }
 
     if (!chordDetectable (c))
         return;
