@@ -1,5 +1,6 @@
 // Block computation under arbitrary block lengths, sample rates and samples (NaN, infinities, denormals
 // included): nothing may read or write past a channel, and the pass-through channels stay untouched.
+#include "FuzzEntryPoints.h"
 #include "dsp/mydsp.h"
 
 #include <cmath>

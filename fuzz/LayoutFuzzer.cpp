@@ -3,6 +3,7 @@
 //
 // The bytes are decoded as JUCE decodes a text file (byte-order marks, UTF-8 when it is valid, else
 // Windows-1252): a juce::String must hold valid UTF-8, and the program never makes one from raw bytes.
+#include "FuzzEntryPoints.h"
 #include "FuzzSupport.h"
 #include "processor/FaustPlugInAudioProcessor.h"
 

@@ -1,4 +1,5 @@
 // Arbitrary names through the resource lookup: a found block must be readable over its whole size.
+#include "FuzzEntryPoints.h"
 #include "resources/EmbeddedResources.h"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Arbitrary bytes as a saved processor state: the reader must stay inside the data, and whatever it
 // stored, the writer still produces the 58 records of the input controls.
+#include "FuzzEntryPoints.h"
 #include "FuzzSupport.h"
 #include "processor/FaustPlugInAudioProcessor.h"
 

@@ -25,6 +25,8 @@ void operator delete (void* p) noexcept
     std::free (p);
 }
 
+// Declared here too: clang declares the sized form only when sized deallocation is on.
+void operator delete (void* p, std::size_t) noexcept;
 void operator delete (void* p, std::size_t) noexcept
 {
     std::free (p);
