@@ -19,13 +19,21 @@ jack_pid=""
 signal=""
 signals=0
 
-# Stops a child and reaps it; a signal that interrupts the wait does not cut it short.
+# Stops a child and reaps it. One that ignores SIGTERM for 10 s (a JACK server can hang on the way
+# out) gets SIGKILL: nothing started here outlives the script.
 stop() {
   [ -n "$1" ] || return 0
-  kill "$1" 2>/dev/null
-  while kill -0 "$1" 2>/dev/null; do
-    wait "$1" 2>/dev/null
+  kill "$1" 2>/dev/null || return 0
+  local i
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
   done
+  if kill -0 "$1" 2>/dev/null; then
+    echo "$(ps -o comm= -p "$1" 2>/dev/null) (pid $1) did not stop in 10 s: killed" >&2
+    kill -KILL "$1" 2>/dev/null
+  fi
+  wait "$1" 2>/dev/null
 }
 
 # Also on an unforeseen exit: nothing started here outlives the script.

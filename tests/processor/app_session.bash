@@ -21,12 +21,12 @@ mkdir -p "$HOME/.config"
 settings=$HOME/.config/Hextune.settings
 failure_screenshot=""
 
-# Stopped in reverse order: the application before the JACK server it plays on.
+# Stopped one at a time in reverse order: every client has left before the JACK server it plays on
+# goes. A client that is closing while its server shuts down can hang for ever.
 pids=()
 cleanup() {
   local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_process "${pids[i]}"; done
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -9,6 +9,23 @@ use_jack_server_name() {
   export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
 }
 
+# stop_process PID [SECONDS] stops a child with SIGTERM and reaps it. A JACK client can deadlock in its
+# own SIGTERM handler (jack_metro closes its client there), so one that is still there after SECONDS
+# (10 unless given) gets SIGKILL, with a line on standard error.
+stop_process() {
+  local pid=$1 limit=${2:-10} i
+  kill "$pid" 2>/dev/null || return 0
+  for ((i = 0; i < limit * 10; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "$(ps -o comm= -p "$pid" 2>/dev/null) (pid $pid) ignored SIGTERM for ${limit} s: killed" >&2
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
+}
+
 # start_jack_dummy LOG [PLAYBACK [JACKD_OPTION...]] starts a dummy server (8 capture channels, PLAYBACK
 # playback channels, 2 unless given, 48 kHz, 256-sample periods) under $JACK_DEFAULT_SERVER, waits
 # until it takes clients and sets jack_pid. On a shared /dev/shm JACK's registry holds few servers:
@@ -28,8 +45,7 @@ start_jack_dummy() {
       fi
       sleep 0.1
     done
-    kill "$jack_pid" 2>/dev/null || true
-    wait "$jack_pid" 2>/dev/null || true
+    stop_process "$jack_pid"
     jack_pid=""
     grep -q "Too many servers" "$log" || break
     echo "JACK's registry is full (attempt $attempt); waiting for a free entry" >&2

@@ -27,6 +27,7 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  [ -z "$launch_pid" ] || ps -o pid=,stat=,etimes=,args= --ppid "$launch_pid" >&2 || true
   [ -f "$work/launch.log" ] && grep -v "^ERROR : " "$work/launch.log" | tail -n 20 >&2
   exit 1
 }
@@ -44,8 +45,8 @@ start_launch() {
 
 # The launch step's children, "PID NAME" a line, once the application is among them and ready.
 children_when_ready() {
-  local i listing
-  for ((i = 0; i < 300; i++)); do
+  local listing deadline=$((SECONDS + 90))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$launch_pid" 2>/dev/null || fail "the launch step exited early"
     listing=$(ps -o pid=,comm= --ppid "$launch_pid" || true)
     if grep -q " $1\$" <<<"$listing" && eval "$2"; then
@@ -59,8 +60,9 @@ children_when_ready() {
 
 # Waits for the launch step to end; its status in $status.
 wait_launch() {
-  local i
-  for ((i = 0; i < 300; i++)); do
+  # The launch step gives each of its children 10 s to stop.
+  local deadline=$((SECONDS + 45))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$launch_pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -96,7 +98,7 @@ wait_launch
 check_all_gone "$listing" quitter
 
 app_ready() {
-  JACK_NO_START_SERVER=1 jack_lsp 2>/dev/null | grep -q '^Hextune:out_2$'
+  JACK_NO_START_SERVER=1 timeout 10 jack_lsp 2>/dev/null | grep -q '^Hextune:out_2$'
 }
 for sig in TERM INT HUP; do
   echo "== SIG$sig to the launch step"

@@ -23,10 +23,7 @@ shift
 log=$(mktemp)
 jack_pid=""
 cleanup() {
-  if [ -n "$jack_pid" ]; then
-    kill "$jack_pid" 2>/dev/null || true
-    wait "$jack_pid" 2>/dev/null || true
-  fi
+  [ -z "$jack_pid" ] || stop_process "$jack_pid"
   rm -f "$log"
 }
 trap cleanup EXIT
