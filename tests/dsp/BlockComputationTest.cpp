@@ -393,6 +393,28 @@ TEST (BlockComputation, ClearRestartsTheFollowersOnly)
     EXPECT_EQ (p.dsp->amplitude[5], amplitude) << "the cell keeps its value until the next block";
 }
 
+// A device that changes its rate prepares the DSP again: the followers then decay as for the new
+// rate, exactly as in a DSP that only ever ran at it.
+TEST (BlockComputation, FollowersTakeTheRateOfTheLatestPrepare)
+{
+    PreparedDsp moved (48000), fresh (96000);
+    Block silence (256);
+    moved.dsp->compute (256, silence.data(), silence.data());
+    moved.dsp->instanceConstants (96000);
+    moved.dsp->instanceClear();
+
+    Block a (256), b (256);
+    fillTones (a, 256, 0, 96000);
+    fillTones (b, 256, 0, 96000);
+    moved.dsp->compute (256, a.data(), a.data());
+    fresh.dsp->compute (256, b.data(), b.data());
+
+    ASSERT_GT (fresh.dsp->amplitude[0], 0.0f);
+    EXPECT_TRUE (sameBits (moved.dsp->amplitude, fresh.dsp->amplitude));
+    EXPECT_TRUE (sameBits (moved.dsp->amp2, fresh.dsp->amp2));
+    EXPECT_TRUE (sameBits (moved.dsp->amp3, fresh.dsp->amp3));
+}
+
 TEST (BlockComputation, PrepareRestartsEachTrackersInputAndKeepsItsResult)
 {
     const int rate = 48000;

@@ -225,6 +225,13 @@ TEST_F (Items, DecorationPaintsColourGradientImageBorderInThatOrder)
     expectNear (filledImage.getPixelAt (5, 30), juce::Colours::yellow, "filled to the sides");
     expectNear (filledImage.getPixelAt (0, 30), juce::Colours::lime, "border over image");
 
+    // "fill" keeps the proportions: the 8x32 strip is scaled to the item's width, and only its middle
+    // two frames show.
+    auto cropped = make ("<View background-image='strip4_png' image-placement='fill'/>");
+    const auto croppedImage = paintItem (*cropped);
+    expectNear (croppedImage.getPixelAt (50, 10), kittest::stripFrameColour (1), "filled, top cut off");
+    expectNear (croppedImage.getPixelAt (50, 50), kittest::stripFrameColour (2), "filled, bottom cut off");
+
     auto fitted = make ("<View" + gradient + "background-image='plain_png'/>");
     const auto fittedImage = paintItem (*fitted);
     expectNear (fittedImage.getPixelAt (50, 30), juce::Colours::yellow, "fitted centre");

@@ -18,8 +18,10 @@ struct HoldCase
 
 TEST (MagicLevelSource, HoldTimeIsRoundedToWholeSamples)
 {
+    // 308.7 samples at 7 ms: to the nearest, not truncated.
     const HoldCase cases[] = { { 44100.0, 500, 22050 }, { 48000.0, 500, 24000 }, { 44100.0, 1, 44 },
-                               { 22050.0, 1, 22 },      { 96000.0, 0, 0 },       { 11025.0, 2, 22 } };
+                               { 22050.0, 1, 22 },      { 96000.0, 0, 0 },       { 11025.0, 2, 22 },
+                               { 44100.0, 7, 309 } };
 
     for (const auto& c : cases)
     {

@@ -131,6 +131,9 @@ TEST (Construction, ControlsAndPerStringFieldsStartAtTheirInitialValues)
     EXPECT_TRUE (processor.controlMap.getFullpathMap().empty());
     EXPECT_EQ (processor.midiOutput, nullptr);
     EXPECT_TRUE (processor.firstCall.load());
+    // The display texts follow the strings 25 times a second. The timer is a private base, which
+    // only a C-style cast reaches.
+    EXPECT_EQ (((juce::Timer&) processor).getTimerInterval(), 40);
     EXPECT_NE (processor.magicState.getObjectWithType<foleys::MagicLevelSource> ("output"), nullptr);
     EXPECT_EQ (processor.magicState.getObjectWithType<foleys::MagicLevelSource> ("output"),
                processor.outputLevel);

@@ -246,6 +246,16 @@ std::vector<BoundaryCase> boundaryCases()
           },
           { attack, level (64.0f, a3) },
           { { 0x93, 57, 64 }, { 0xb3, 7, 64 }, { 0xd3, 64 } } },
+        { "BrightnessNotExactlyOneSendsNoBrightness",
+          4,
+          [] (MidiConversion& t)
+          {
+              static_cast<Boundaries&> (t).control (analysisPath (4, "Envelope_Sensitivity"),
+                                                    gridSensitivity);
+              static_cast<Boundaries&> (t).control ("/Hextune/Brightness", 0.3f);
+          },
+          { attack, level (64.0f, a3) },
+          { { 0x93, 57, 64 }, { 0xb3, 7, 64 }, { 0xd3, 64 } } },
         { "LevelCappedAt127",
           4,
           [] (MidiConversion& t)

@@ -109,7 +109,12 @@ TEST (Prepare, StartsTheFollowersFromZeroAgain)
     preparePlayer (processor, 8, 2, 48000.0, 256);
     processSilence (processor, 256);
     for (int string = 1; string <= 6; ++string)
+    {
         EXPECT_EQ (followers (string), (std::vector<float>{ 0.0f, 0.0f, 0.0f })) << string;
+        // Controls keep what was set (by the user, or a state restored before playing started).
+        const auto k = std::to_string (string);
+        EXPECT_EQ (processor.controlMap.getParamValue ("/Hextune/Inputs/In_" + k + "/gain" + k), 0.0f);
+    }
 }
 
 TEST (Prepare, MakesTheVirtualPortOncePerProcessor)
