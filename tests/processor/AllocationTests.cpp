@@ -25,8 +25,10 @@ void operator delete (void* p) noexcept
     std::free (p);
 }
 
-// Declared here too: clang declares the sized form only when sized deallocation is on.
+// <new> declares the sized form only where sized deallocation is on (not in clang 14 by default).
+#ifndef __cpp_sized_deallocation
 void operator delete (void* p, std::size_t) noexcept;
+#endif
 void operator delete (void* p, std::size_t) noexcept
 {
     std::free (p);
