@@ -97,7 +97,18 @@ TEST_F (LiveEndToEnd, HexaphonicTakeBecomesPerStringMidi)
     openDevice();
     ASSERT_FALSE (HasFatalFailure());
 
+    // JACK shows a new connection to its clients from its next cycle on, and the device reads its
+    // channel set once as it opens, then again on the message thread as each connection is reported.
+    // On a loaded machine the first reading can miss the last connection: wait for the set to settle.
     auto* device = deviceManager->getCurrentAudioDevice();
+    const auto settled = [device]
+    {
+        return device->getActiveInputChannels().countNumberOfSetBits() == 8 &&
+               device->getActiveOutputChannels().countNumberOfSetBits() == 2;
+    };
+    const auto settleBy = juce::Time::getMillisecondCounter() + 10000;
+    while (!settled() && juce::Time::getMillisecondCounter() < settleBy)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 8);
     EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
 
