@@ -19,29 +19,16 @@ jack_pid=""
 signal=""
 signals=0
 
-# Stops a child and reaps it. One that ignores SIGTERM for 10 s (a JACK server can hang on the way
-# out) gets SIGKILL: nothing started here outlives the script.
-stop() {
-  [ -n "$1" ] || return 0
-  kill "$1" 2>/dev/null || return 0
-  local i
-  for ((i = 0; i < 100; i++)); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$1" 2>/dev/null; then
-    echo "$(ps -o comm= -p "$1" 2>/dev/null) (pid $1) did not stop in 10 s: killed" >&2
-    kill -KILL "$1" 2>/dev/null
-  fi
-  wait "$1" 2>/dev/null
-}
+# Stops a child and reaps it; one that ignores SIGTERM for 10 s gets SIGKILL.
+# shellcheck source=stop-process.bash
+source "$(dirname "${BASH_SOURCE[0]}")/stop-process.bash"
 
 # Also on an unforeseen exit: nothing started here outlives the script.
 finish() {
   local status=$1
-  stop "$app_pid"
-  stop "$xvfb_pid"
-  stop "$jack_pid"
+  stop_process "$app_pid"
+  stop_process "$xvfb_pid"
+  stop_process "$jack_pid"
   app_pid="" xvfb_pid="" jack_pid=""
   rm -rf "$work"
   exit "$status"
@@ -85,7 +72,7 @@ start_jack_dummy() {
   stop_if_signalled
   echo "Could not start JACK's dummy driver; starting without an audio device:" >&2
   cat "$work/jackd.log" >&2
-  stop "$jack_pid"
+  stop_process "$jack_pid"
   jack_pid=""
 }
 
@@ -115,7 +102,7 @@ start_display() {
       return 0
     fi
     # Another server took that display meanwhile: try the next one.
-    stop "$xvfb_pid"
+    stop_process "$xvfb_pid"
     xvfb_pid=""
   done
   stop_if_signalled

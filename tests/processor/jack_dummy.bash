@@ -9,22 +9,9 @@ use_jack_server_name() {
   export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
 }
 
-# stop_process PID [SECONDS] stops a child with SIGTERM and reaps it. A JACK client can deadlock in its
-# own SIGTERM handler (jack_metro closes its client there), so one that is still there after SECONDS
-# (10 unless given) gets SIGKILL, with a line on standard error.
-stop_process() {
-  local pid=$1 limit=${2:-10} i
-  kill "$pid" 2>/dev/null || return 0
-  for ((i = 0; i < limit * 10; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "$(ps -o comm= -p "$pid" 2>/dev/null) (pid $pid) ignored SIGTERM for ${limit} s: killed" >&2
-    kill -KILL "$pid" 2>/dev/null || true
-  fi
-  wait "$pid" 2>/dev/null || true
-}
+# stop_process PID [SECONDS]: the launch step's own, SIGTERM and then SIGKILL for one that hangs.
+# shellcheck source=../../scripts/stop-process.bash
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/stop-process.bash"
 
 # start_jack_dummy LOG [PLAYBACK [JACKD_OPTION...]] starts a dummy server (8 capture channels, PLAYBACK
 # playback channels, 2 unless given, 48 kHz, 256-sample periods) under $JACK_DEFAULT_SERVER, waits
