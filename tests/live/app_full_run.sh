@@ -29,7 +29,9 @@ for _ in $(seq 50); do
 done
 jack_lsp 2>/dev/null | grep -q '^Hextune:in_8$' || fail "the application opened no JACK inputs"
 
-"$player" "$JACK_DEFAULT_SERVER" Hextune 14 >"$work/player.log" 2>&1 &
+# Its report on standard output; libjack's own messages (a client of the application's that came and
+# went, say) go to standard error.
+"$player" "$JACK_DEFAULT_SERVER" Hextune 14 >"$work/player.log" 2>"$work/player.err" &
 player_pid=$!
 pids+=("$player_pid")
 
@@ -70,8 +72,8 @@ for step in $(seq 1 12); do
 done
 xdotool mouseup 1
 
-wait "$player_pid" || fail "the take player failed: $(cat "$work/player.log")"
-read -r _ cycles _ returned <"$work/player.log" || fail "no report from the take player"
+wait "$player_pid" || fail "the take player failed: $(cat "$work/player.log" "$work/player.err")"
+read -r _ cycles _ returned <"$work/player.log" || fail "no report from the take player: $(cat "$work/player.err")"
 echo "JACK cycles $cycles, with the pass-through signal back $returned"
 # Inputs 1 and 2 come back on the outputs only while the application processes every cycle.
 [ "$cycles" -gt 2000 ] || fail "the take played for $cycles cycles only"
