@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class QuitRequestSignals;
+
+namespace juce
+{
+class StandaloneFilterWindow;
+}
+
+/** The standalone application: JUCE's own standalone shell, which also takes SIGTERM, SIGHUP and
+    SIGINT as a request to quit. Like the window's close button, that saves the processor state as
+    well as the window and the audio device; JUCE alone drops it on SIGINT and everything on the
+    other two.
+*/
+class HextuneApplication : public juce::JUCEApplication
+{
+public:
+    HextuneApplication();
+    ~HextuneApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+
+private:
+    std::unique_ptr<juce::StandaloneFilterWindow> createWindow();
+
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<QuitRequestSignals> quitRequestSignals;
+
+    JUCE_DECLARE_NON_COPYABLE (HextuneApplication)
+};
