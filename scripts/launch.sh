@@ -2,13 +2,13 @@
 # Starts a built Hextune as a user runs it: on a virtual display when there is no DISPLAY, and on
 # JACK's dummy driver (8 inputs, 2 outputs) when the machine has neither a sound card nor a JACK
 # server. Whatever it started goes when the application goes, in that order: the application, then
-# the display, then the server. SIGTERM, SIGINT or SIGHUP stops the application first. The script's
-# status is the application's.
+# the display, then the server.
+# SIGTERM, SIGINT or SIGHUP is a stop request, also during start-up: it reaches the application, which
+# saves its settings and quits; one still running 15 s later is killed. The script's status is then
+# 128 + the signal's number, or the application's own status when that is not 0; without a stop
+# request it is the application's.
 # Usage: launch.sh APP [ARG...]
 set -uo pipefail
-# Job control: every process started here has a process group of its own, so a Ctrl-C at the terminal
-# reaches this script alone and the order of stopping stays ours.
-set -m
 
 app=$1
 shift
@@ -16,17 +16,21 @@ work=$(mktemp -d)
 app_pid=""
 xvfb_pid=""
 jack_pid=""
-signal=""
-signals=0
+# The number of the first stop request's signal; and how many have come.
+stop_requested=""
+requests=0
+quit_limit=15
 
-# Stops a child and reaps it; one that ignores SIGTERM for 10 s gets SIGKILL.
-# shellcheck source=stop-process.bash
-source "$(dirname "${BASH_SOURCE[0]}")/stop-process.bash"
+here=$(dirname "${BASH_SOURCE[0]}")
+# shellcheck source=child-processes.bash
+source "$here/child-processes.bash"
+# shellcheck source=jack-dummy.bash
+source "$here/jack-dummy.bash"
 
 # Also on an unforeseen exit: nothing started here outlives the script.
 finish() {
   local status=$1
-  stop_process "$app_pid"
+  stop_process "$app_pid" "$quit_limit"
   stop_process "$xvfb_pid"
   stop_process "$jack_pid"
   app_pid="" xvfb_pid="" jack_pid=""
@@ -35,45 +39,24 @@ finish() {
 }
 trap 'finish $?' EXIT
 
+# The application hears of the first request only: it is already quitting after that.
 on_signal() {
-  signal=$1
-  signals=$((signals + 1))
-  [ -n "$app_pid" ] && kill -TERM "$app_pid" 2>/dev/null
+  requests=$((requests + 1))
+  [ -z "$stop_requested" ] || return 0
+  stop_requested=$1
+  [ -z "$app_pid" ] || kill -s "$1" "$app_pid" 2>/dev/null
 }
-trap 'on_signal 1' HUP
-trap 'on_signal 2' INT
-trap 'on_signal 15' TERM
+trap 'on_signal HUP' HUP
+trap 'on_signal INT' INT
+trap 'on_signal TERM' TERM
 
-# A signal during start-up ends it there, with what was started so far.
-stop_if_signalled() {
-  [ -z "$signal" ] || finish $((128 + signal))
-}
-
-has_sound_card() {
-  compgen -G '/dev/snd/pcmC*' >/dev/null
+signal_status() {
+  echo $((128 + $(kill -l "$stop_requested")))
 }
 
-jack_answers() {
-  JACK_NO_START_SERVER=1 jack_wait --check 2>/dev/null | grep -qx running
-}
-
-start_jack_dummy() {
-  JACK_NO_AUDIO_RESERVATION=1 jackd --no-realtime -d dummy -C 8 -P 2 -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-  jack_pid=$!
-  local i
-  for ((i = 0; i < 300; i++)); do
-    [ -z "$signal" ] && kill -0 "$jack_pid" 2>/dev/null || break
-    if jack_answers; then
-      echo "No sound card and no JACK server: started JACK's dummy driver (pid $jack_pid)"
-      return 0
-    fi
-    sleep 0.1
-  done
-  stop_if_signalled
-  echo "Could not start JACK's dummy driver; starting without an audio device:" >&2
-  cat "$work/jackd.log" >&2
-  stop_process "$jack_pid"
-  jack_pid=""
+# A stop request during start-up ends it there, with what was started so far.
+stop_if_requested() {
+  [ -z "$stop_requested" ] || finish "$(signal_status)"
 }
 
 # Xvfb on the first free display from :99 up, with an authorization cookie of its own as xvfb-run
@@ -83,17 +66,15 @@ start_display() {
   xvfb_ready=""
   trap 'xvfb_ready=1' USR1
   for ((n = 99; n < 200; n++)); do
-    [ -z "$signal" ] || break
+    [ -z "$stop_requested" ] || break
     [ -e "/tmp/.X$n-lock" ] && continue
     : >"$auth"
     xauth -q -f "$auth" add ":$n" . "$(mcookie)" || break
-    (
-      trap '' USR1
-      exec Xvfb ":$n" -auth "$auth" -nolisten tcp -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1
-    ) &
+    start_child env --ignore-signal=USR1 Xvfb ":$n" -auth "$auth" -nolisten tcp -screen 0 1024x768x24 \
+      >"$work/xvfb.log" 2>&1
     xvfb_pid=$!
     for ((i = 0; i < 300; i++)); do
-      [ -z "$xvfb_ready$signal" ] && kill -0 "$xvfb_pid" 2>/dev/null || break
+      [ -z "$xvfb_ready$stop_requested" ] && kill -0 "$xvfb_pid" 2>/dev/null || break
       sleep 0.1
     done
     if [ -n "$xvfb_ready" ]; then
@@ -105,33 +86,41 @@ start_display() {
     stop_process "$xvfb_pid"
     xvfb_pid=""
   done
-  stop_if_signalled
+  stop_if_requested
   echo "Could not start a virtual display:" >&2
   cat "$work/xvfb.log" >&2 2>/dev/null
   finish 1
 }
 
 if ! has_sound_card && ! jack_answers; then
-  start_jack_dummy
+  start_jack_dummy "$work/jackd.log"
+  case $? in
+    0) echo "No sound card and no JACK server: started JACK's dummy driver (pid $jack_pid)" ;;
+    2) ;;
+    *) echo "Starting without an audio device." >&2 ;;
+  esac
 fi
-stop_if_signalled
+stop_if_requested
 if [ -z "${DISPLAY:-}" ]; then
   start_display
 fi
-stop_if_signalled
+stop_if_requested
 
 echo "Starting $app"
-"$app" "$@" &
+start_child "$app" "$@"
 app_pid=$!
-# A signal between the start and the line above found no application to stop.
-[ -z "$signal" ] || kill -TERM "$app_pid" 2>/dev/null
-# A signal interrupts the wait; the handler has asked the application to stop, so wait for it again.
+# A request between the check above and the line before found no application to pass it to.
+[ -z "$stop_requested" ] || kill -s "$stop_requested" "$app_pid" 2>/dev/null
+# A signal interrupts the wait: then the application has heard of the request, and gets a bounded
+# time to quit in order.
 while :; do
-  seen=$signals
+  seen=$requests
   wait "$app_pid"
   status=$?
-  [ "$signals" -eq "$seen" ] && break
+  [ "$requests" -eq "$seen" ] && break
+  await_exit "$app_pid" "$quit_limit"
 done
 # Reaped: its process id may now belong to someone else.
 app_pid=""
+[ -z "$stop_requested" ] || [ "$status" -ne 0 ] || status=$(signal_status)
 finish "$status"

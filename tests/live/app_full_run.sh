@@ -31,7 +31,7 @@ jack_lsp 2>/dev/null | grep -q '^Hextune:in_8$' || fail "the application opened 
 
 # Its report on standard output; libjack's own messages (a client of the application's that came and
 # went, say) go to standard error.
-"$player" "$JACK_DEFAULT_SERVER" Hextune 14 >"$work/player.log" 2>"$work/player.err" &
+start_child "$player" "$JACK_DEFAULT_SERVER" Hextune 14 >"$work/player.log" 2>"$work/player.err"
 player_pid=$!
 pids+=("$player_pid")
 

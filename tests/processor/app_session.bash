@@ -65,7 +65,7 @@ find_window() {
 # corner of the editor, the bottom 800 x 400 of the window.
 start_app() {
   "$closer" --intern || fail "could not prepare the display"
-  "$app" >"$work/app.log" 2>&1 &
+  start_child "$app" >"$work/app.log" 2>&1
   app_pid=$!
   pids+=("$app_pid")
   find_window

@@ -1,15 +1,46 @@
 #!/usr/bin/env bash
-# The run command's launch step on a machine with no display, no sound card and no JACK server: it
-# starts a virtual display and JACK's dummy driver for the application. Whether the application quits
-# by itself or SIGTERM, SIGINT or SIGHUP reaches the launch step, the application goes first (it must
-# not die of its display going away), then the display and the server, and the application's status
-# is the launch step's. Usage: run_command_signal_test.sh LAUNCH APP
+# The run command's launch step on a machine with no display: it starts a virtual display, and JACK's
+# dummy driver too when the machine has no sound card. Whether the application quits by itself or
+# SIGTERM, SIGINT or SIGHUP reaches the launch step, the application goes first (it must not die of
+# its display going away) and saves its settings, then the display and the server go, and nothing of
+# the run is left. The launch step's status is the application's, or after a stop request 128 + the
+# signal's number. Ctrl-C typed at its terminal does the same, at any moment of the start-up.
+# With --with-sound-card it runs on a machine that has a sound card: one made here, in a mount
+# namespace of its own, on a machine that has none.
+# Usage: run_command_signal_test.sh [--with-sound-card] LAUNCH APP
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+# A sound card node that nothing can open, but that whatever looks for a card sees: an overlay on
+# /dev, with the mounts below /dev carried over (/dev/shm may be this test's own).
+make_sound_card() {
+  local over
+  over=$(mktemp -d)
+  mkdir "$over/upper" "$over/work" "$over/shm" "$over/pts"
+  mount --bind /dev/shm "$over/shm" &&
+    mount --bind /dev/pts "$over/pts" &&
+    mount -t overlay overlay -o "lowerdir=/dev,upperdir=$over/upper,workdir=$over/work" /dev &&
+    mount --move "$over/shm" /dev/shm &&
+    mount --move "$over/pts" /dev/pts &&
+    mkdir -p /dev/snd && touch /dev/snd/pcmC0D0p
+}
+if [ "${1:-}" = --with-sound-card ]; then
+  shift
+  if [ -z "${HEXTUNE_SOUND_CARD_MADE:-}" ]; then
+    if ! unshare -m --propagation private true 2>/dev/null; then
+      echo "no mount namespace here (it needs root, or a user namespace): no sound card can be made" >&2
+      exit 77
+    fi
+    exec env HEXTUNE_SOUND_CARD_MADE=1 unshare -m --propagation private bash "$0" --with-sound-card "$@"
+  fi
+  make_sound_card || { echo "FAIL: could not make a sound card node" >&2; exit 1; }
+  echo "a sound card node: $(ls /dev/snd)"
+fi
+
 # Job control: the launch step starts as a job of its own, with SIGINT not ignored, as from a terminal.
 set -m
 launch=$1
 app=$2
-here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=jack_dummy.bash
 source "$here/jack_dummy.bash"
 use_jack_server_name run-command
@@ -34,22 +65,34 @@ fail() {
 
 # What the launch step should have started besides the application.
 expected="Xvfb"
-compgen -G '/dev/snd/pcmC*' >/dev/null || expected="$expected jackd"
+has_sound_card || expected="$expected jackd"
 
-# Starts the launch step as a user would, on no display and with a home of its own.
+# Starts the launch step as a user would, on no display and with a home of its own in $home.
 start_launch() {
-  mkdir -p "$work/home"
-  env -u DISPLAY -u XAUTHORITY HOME="$work/home" bash "$launch" "$@" >"$work/launch.log" 2>&1 &
+  home=$(mktemp -d "$work/home.XXXX")
+  env -u DISPLAY -u XAUTHORITY HOME="$home" bash "$launch" "$@" >"$work/launch.log" 2>&1 &
   launch_pid=$!
 }
 
-# The launch step's children, "PID NAME" a line, once the application is among them and ready.
+# The application's window is up on the display it was given: the same whether or not it found a
+# sound card or a JACK server.
+window_shown() {
+  local environment display auth
+  environment=$(tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null) || return 1
+  display=$(sed -n 's/^DISPLAY=//p' <<<"$environment")
+  auth=$(sed -n 's/^XAUTHORITY=//p' <<<"$environment")
+  [ -n "$display" ] || return 1
+  DISPLAY=$display XAUTHORITY=$auth timeout 10 xdotool search --onlyvisible --name '^Hextune$' >/dev/null 2>&1
+}
+
+# The launch step's children, "PID NAME" a line, once NAME is among them and READY PID says so.
 children_when_ready() {
-  local listing deadline=$((SECONDS + 90))
+  local listing pid deadline=$((SECONDS + 90))
   while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$launch_pid" 2>/dev/null || fail "the launch step exited early"
     listing=$(ps -o pid=,comm= --ppid "$launch_pid" || true)
-    if grep -q " $1\$" <<<"$listing" && eval "$2"; then
+    pid=$(awk -v name="$1" '$2 == name { print $1 }' <<<"$listing")
+    if [ -n "$pid" ] && "$2" "$pid"; then
       echo "$listing"
       return 0
     fi
@@ -60,8 +103,8 @@ children_when_ready() {
 
 # Waits for the launch step to end; its status in $status.
 wait_launch() {
-  # The launch step gives each of its children 10 s to stop.
-  local deadline=$((SECONDS + 45))
+  # The launch step gives the application 15 s to quit and its other children 10 s each.
+  local deadline=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$launch_pid" 2>/dev/null || break
     sleep 0.1
@@ -97,18 +140,38 @@ wait_launch
 [ "$status" -eq 3 ] || fail "status $status, not the application's 3"
 check_all_gone "$listing" quitter
 
-app_ready() {
-  JACK_NO_START_SERVER=1 timeout 10 jack_lsp 2>/dev/null | grep -q '^Hextune:out_2$'
-}
+echo "== an application that ignores the stop request"
+# sleep under a name of its own: the launch step's own waits are sleeps too.
+cp "$(command -v sleep)" "$work/stubborn"
+cat >"$work/stubborn-app" <<'APP'
+#!/bin/sh
+exec env --ignore-signal=HUP --ignore-signal=INT --ignore-signal=TERM "$(dirname "$0")/stubborn" 600
+APP
+chmod +x "$work/stubborn-app"
+start_launch "$work/stubborn-app"
+listing=$(children_when_ready stubborn true)
+kill -s TERM "$launch_pid"
+wait_launch
+[ "$status" -eq 137 ] || fail "status $status, not the 137 of an application killed with SIGKILL"
+grep -q "still running 15 s after it was asked to stop: killed" "$work/launch.log" \
+  || fail "the launch step did not say that it killed the application"
+check_all_gone "$listing" stubborn
+
 for sig in TERM INT HUP; do
   echo "== SIG$sig to the launch step"
   start_launch "$app"
-  listing=$(children_when_ready Hextune app_ready)
+  listing=$(children_when_ready Hextune window_shown)
   kill -s "$sig" "$launch_pid"
   wait_launch
-  # Stopped by our SIGTERM while its display was still there: an application that lost its display
-  # first exits with an X error instead.
-  [ "$status" -eq 143 ] || fail "status $status, not the 143 of an application stopped by SIGTERM"
+  # The application quit in order while its display was still there: one that lost its display
+  # first exits with an X error instead, and one killed with status 137.
+  expected_status=$((128 + $(kill -l "$sig")))
+  [ "$status" -eq "$expected_status" ] || fail "status $status, not the $expected_status of a stop request by SIG$sig"
   check_all_gone "$listing" Hextune
+  grep -q 'name="filterState"' "$home/.config/Hextune.settings" 2>/dev/null \
+    || fail "the application did not save its state on the stop request"
 done
+
+echo "== Ctrl-C at the launch step's terminal"
+python3 "$here/ctrl_c_at_terminal.py" "$work" "$launch" "$app" || fail "Ctrl-C at the terminal"
 echo "PASS"

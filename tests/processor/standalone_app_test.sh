@@ -30,7 +30,7 @@ python3 "$here/juce_state.py" use-device "$settings" \
 
 start_jack "$work/jackd.log"
 # A tone burst at the low E string's pitch, for the eighth input.
-jack_metro --name tone --bpm 300 --frequency 82 --amplitude 0.5 --duration 150 >/dev/null 2>&1 &
+start_child jack_metro --name tone --bpm 300 --frequency 82 --amplitude 0.5 --duration 150 >/dev/null 2>&1
 pids+=("$!")
 
 start_app

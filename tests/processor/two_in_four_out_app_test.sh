@@ -13,7 +13,7 @@ use_jack_server_name two-in-four-out
 
 use_jack_device 11 1111
 start_jack "$work/jackd.log" 4
-jack_metro --name tone --bpm 300 --frequency 440 --amplitude 0.5 --duration 150 >/dev/null 2>&1 &
+start_child jack_metro --name tone --bpm 300 --frequency 440 --amplitude 0.5 --duration 150 >/dev/null 2>&1
 pids+=("$!")
 
 start_app

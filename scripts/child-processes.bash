@@ -1,0 +1,39 @@
+# Sourced by the launch step and by the test scripts: starting children and stopping them.
+
+# start_child COMMAND [ARG...] starts COMMAND in the background, its pid in $!:
+# - in a process group of its own. A Ctrl-C at the terminal then reaches the script alone, which
+#   stops its children in its own order. Job control is on for that line only: with it on, bash would
+#   hand the terminal to each of the script's foreground commands in turn, and a Ctrl-C would stop
+#   just that one;
+# - with SIGTERM to come should the script die without stopping it (SIGKILL, say), so that nothing
+#   started here outlives it.
+start_child() {
+  local flags=$-
+  set -m
+  setpriv --pdeathsig TERM -- "$@" &
+  [[ $flags == *m* ]] || set +m
+}
+
+# await_exit PID SECONDS waits for a child to end; one still there after SECONDS gets SIGKILL, with a
+# line on standard error. It does not reap the child.
+await_exit() {
+  local pid=$1 limit=$2 i
+  for ((i = 0; i < limit * 10; i++)); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null || return 0
+  echo "$(ps -o comm= -p "$pid" 2>/dev/null) (pid $pid) still running ${limit} s after it was asked to stop: killed" >&2
+  kill -KILL "$pid" 2>/dev/null || true
+}
+
+# stop_process PID [SECONDS] stops a child with SIGTERM and reaps it; an empty PID is nothing to stop.
+# One still there after SECONDS (10 unless given) gets SIGKILL: a JACK client can deadlock in its own
+# SIGTERM handler (jack_metro closes its client there), and a JACK server can hang on the way out.
+stop_process() {
+  local pid=$1 limit=${2:-10}
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  await_exit "$pid" "$limit"
+  wait "$pid" 2>/dev/null || true
+}
