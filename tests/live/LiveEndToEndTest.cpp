@@ -47,7 +47,7 @@ protected:
         if (const char* name = std::getenv ("JACK_DEFAULT_SERVER"))
             serverName = name;
         else
-            GTEST_SKIP() << "needs the JACK dummy server of with-jack-dummy.sh";
+            GTEST_FAIL() << "needs the JACK dummy server of with-jack-dummy.sh";
     }
 
     void TearDown() override

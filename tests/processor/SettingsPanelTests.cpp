@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         if (std::getenv ("JACK_DEFAULT_SERVER") == nullptr)
-            GTEST_SKIP() << "needs the JACK dummy server of with-jack-dummy.sh";
+            GTEST_FAIL() << "needs the JACK dummy server of with-jack-dummy.sh";
 
         auto settings = std::make_unique<juce::PropertySet>();
         settings->setValue ("audioSetup", juce::parseXML (R"(<DEVICESETUP deviceType="JACK"
