@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Hextune needs to build, run and test. Safe to run again.
+# Installs the Debian packages Hextune needs to build, run and test, as root. Safe to run again; as
+# another user it only checks that they are there.
 set -euo pipefail
 
 packages=(
@@ -19,6 +20,11 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Hextune needs these Debian packages, which are not installed: ${missing[*]}" >&2
+    echo "Installing them needs root: run 'sudo bash scripts/install-deps.sh', then this command again." >&2
+    exit 1
+  fi
   export DEBIAN_FRONTEND=noninteractive
   # jackd2 asks about realtime priority; answer it up front.
   echo "jackd2 jackd/tweak_rt_limits boolean false" | debconf-set-selections 2>/dev/null || true
