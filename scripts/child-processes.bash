@@ -14,26 +14,43 @@ start_child() {
   [[ $flags == *m* ]] || set +m
 }
 
+# child_running PID: PID is a child of this script's main shell that has not ended. Bash reaps its
+# children as they end, and the pid of one reaped may soon belong to another process: only what this
+# says is running is ever signalled.
+child_running() {
+  local info ppid stat
+  info=$(ps -o ppid=,stat= -p "$1" 2>/dev/null) || return 1
+  read -r ppid stat <<<"$info"
+  [ "$ppid" = "$$" ] && [[ $stat != Z* ]]
+}
+
+# signal_child SIGNAL PID sends SIGNAL to PID if it is a running child of this script.
+signal_child() {
+  child_running "$2" && kill -s "$1" "$2" 2>/dev/null
+}
+
 # await_exit PID SECONDS waits for a child to end; one still there after SECONDS gets SIGKILL, with a
 # line on standard error. It does not reap the child.
 await_exit() {
   local pid=$1 limit=$2 i
   for ((i = 0; i < limit * 10; i++)); do
-    kill -0 "$pid" 2>/dev/null || return 0
+    child_running "$pid" || return 0
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null || return 0
+  child_running "$pid" || return 0
   echo "$(ps -o comm= -p "$pid" 2>/dev/null) (pid $pid) still running ${limit} s after it was asked to stop: killed" >&2
-  kill -KILL "$pid" 2>/dev/null || true
+  signal_child KILL "$pid" || true
 }
 
-# stop_process PID [SECONDS] stops a child with SIGTERM and reaps it; an empty PID is nothing to stop.
-# One still there after SECONDS (10 unless given) gets SIGKILL: a JACK client can deadlock in its own
-# SIGTERM handler (jack_metro closes its client there), and a JACK server can hang on the way out.
+# stop_process PID [SECONDS] stops a child with SIGTERM and reaps it; an empty PID, or one that is no
+# longer a running child, is nothing to stop. One still there after SECONDS (10 unless given) gets
+# SIGKILL: a JACK client can deadlock in its own SIGTERM handler (jack_metro closes its client there),
+# and a JACK server can hang on the way out.
 stop_process() {
   local pid=$1 limit=${2:-10}
   [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  await_exit "$pid" "$limit"
+  if signal_child TERM "$pid"; then
+    await_exit "$pid" "$limit"
+  fi
   wait "$pid" 2>/dev/null || true
 }

@@ -28,7 +28,7 @@ start_jack_dummy() {
     jack_pid=$!
     # A loaded machine, or a sanitized build beside it, can take many seconds.
     for ((i = 0; i < 600; i++)); do
-      [ -z "${stop_requested:-}" ] && kill -0 "$jack_pid" 2>/dev/null || break
+      [ -z "${stop_requested:-}" ] && child_running "$jack_pid" || break
       jack_answers && return 0
       sleep 0.1
     done

@@ -44,7 +44,7 @@ on_signal() {
   requests=$((requests + 1))
   [ -z "$stop_requested" ] || return 0
   stop_requested=$1
-  [ -z "$app_pid" ] || kill -s "$1" "$app_pid" 2>/dev/null
+  [ -z "$app_pid" ] || signal_child "$1" "$app_pid"
 }
 trap 'on_signal HUP' HUP
 trap 'on_signal INT' INT
@@ -74,7 +74,7 @@ start_display() {
       >"$work/xvfb.log" 2>&1
     xvfb_pid=$!
     for ((i = 0; i < 300; i++)); do
-      [ -z "$xvfb_ready$stop_requested" ] && kill -0 "$xvfb_pid" 2>/dev/null || break
+      [ -z "$xvfb_ready$stop_requested" ] && child_running "$xvfb_pid" || break
       sleep 0.1
     done
     if [ -n "$xvfb_ready" ]; then
@@ -110,7 +110,7 @@ echo "Starting $app"
 start_child "$app" "$@"
 app_pid=$!
 # A request between the check above and the line before found no application to pass it to.
-[ -z "$stop_requested" ] || kill -s "$stop_requested" "$app_pid" 2>/dev/null
+[ -z "$stop_requested" ] || signal_child "$stop_requested" "$app_pid"
 # A signal interrupts the wait: then the application has heard of the request, and gets a bounded
 # time to quit in order.
 while :; do

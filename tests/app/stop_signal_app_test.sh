@@ -28,10 +28,10 @@ turn_gain_knob() {
 # Waits for the application to exit by itself after the signals $*; fails unless with status 0.
 wait_for_exit() {
   for _ in $(seq 150); do
-    kill -0 "$app_pid" 2>/dev/null || break
+    child_running "$app_pid" || break
     sleep 0.2
   done
-  kill -0 "$app_pid" 2>/dev/null && fail "the application did not quit after $*"
+  child_running "$app_pid" && fail "the application did not quit after $*"
   local rc=0
   wait "$app_pid" || rc=$?
   [ "$rc" -eq 0 ] || fail "after $* the application quit with status $rc"
@@ -74,20 +74,20 @@ for signals in TERM HUP INT "TERM INT" storm dialog; do
     xdotool search --onlyvisible --name '^Audio/MIDI Settings$' >/dev/null 2>&1 \
       || fail "\"I/O\" did not open the Audio/MIDI Settings dialog"
     sleep 0.5
-    kill -s TERM "$app_pid"
+    signal_child TERM "$app_pid" || fail "the application is not running"
   elif [ "$signals" = storm ]; then
     # The three in turn, as fast as they go, until it has gone: they land while the first is
     # handled, while the window and the device close and while the settings are written.
     names=(TERM HUP INT)
     sent=0
     deadline=$((SECONDS + 30))
-    while [ "$SECONDS" -lt "$deadline" ] && kill -s "${names[sent % 3]}" "$app_pid" 2>/dev/null; do
+    while [ "$SECONDS" -lt "$deadline" ] && signal_child "${names[sent % 3]}" "$app_pid"; do
       sent=$((sent + 1))
     done
     echo "$sent signals sent"
   else
     for sig in $signals; do
-      kill -s "$sig" "$app_pid"
+      signal_child "$sig" "$app_pid" || fail "the application is not running"
     done
   fi
   wait_for_exit "$what"

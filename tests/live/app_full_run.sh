@@ -60,7 +60,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 xdotool search --onlyvisible --name '^Audio/MIDI Settings$' >/dev/null 2>&1 && fail "the settings dialog did not close"
-kill -0 "$app_pid" 2>/dev/null || fail "the application died with the settings dialog"
+child_running "$app_pid" || fail "the application died with the settings dialog"
 
 # The gain knob of string 6, the leftmost: drag it up from its centre.
 kx=$((ex + 40))

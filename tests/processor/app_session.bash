@@ -55,7 +55,7 @@ find_window() {
   for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name '^Hextune$' 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && return 0
-    kill -0 "$app_pid" 2>/dev/null || fail "the application exited"
+    child_running "$app_pid" || fail "the application exited"
     sleep 0.2
   done
   fail "no Hextune window appeared"
@@ -79,14 +79,14 @@ start_app() {
 
 # Closes the window as its close button does and waits for a clean exit.
 quit_app() {
-  kill -0 "$app_pid" 2>/dev/null || fail "the application is not running any more"
+  child_running "$app_pid" || fail "the application is not running any more"
   find_window
   "$closer" "$window" || fail "could not send the close request"
   for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
+    child_running "$app_pid" || break
     sleep 0.2
   done
-  if kill -0 "$app_pid" 2>/dev/null; then
+  if child_running "$app_pid"; then
     xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | sed "s/^/  window: /" >&2 || true
     gdb -p "$app_pid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E "^#|^Thread" | head -60 >&2
     fail "the application did not quit after its window was closed"

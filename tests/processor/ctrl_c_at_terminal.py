@@ -41,7 +41,6 @@ def run_once(work, launch, app, moment, after_start):
     started = time.monotonic()
     due = None if after_start else started + moment
     sent = False
-    status = None
     while time.monotonic() < started + END_WITHIN:
         if due is None and b"Starting " in output:
             due = time.monotonic() + moment
@@ -54,21 +53,22 @@ def run_once(work, launch, app, moment, after_start):
                 output += os.read(master, 65536)
             except OSError:
                 pass
-        done, status = os.waitpid(pid, os.WNOHANG)
-        if done:
+        # Left unreaped: while the launch step's pid is taken, no other process can have its session.
+        if os.waitid(os.P_PID, pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None:
             break
-        status = None
     os.close(master)
 
-    left = session_processes(pid)
+    left = [(child, name) for child, name in session_processes(pid) if int(child) != pid]
     for child, _ in left:
         try:
             os.kill(int(child), signal.SIGKILL)
         except ProcessLookupError:
             pass
-    if status is None:
+    ended = os.waitid(os.P_PID, pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
+    if not ended:
         os.kill(pid, signal.SIGKILL)
-        os.waitpid(pid, 0)
+    _, status = os.waitpid(pid, 0)
+    if not ended:
         problem = "the launch step did not end"
     elif left:
         problem = "still running: " + ", ".join(f"{name} ({child})" for child, name in left)

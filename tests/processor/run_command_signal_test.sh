@@ -48,7 +48,7 @@ use_jack_server_name run-command
 work=$(mktemp -d)
 launch_pid=""
 cleanup() {
-  if [ -n "$launch_pid" ]; then
+  if [ -n "$launch_pid" ] && child_running "$launch_pid"; then
     pkill -KILL -P "$launch_pid" 2>/dev/null || true
     kill -KILL "$launch_pid" 2>/dev/null || true
   fi
@@ -89,7 +89,7 @@ window_shown() {
 children_when_ready() {
   local listing pid deadline=$((SECONDS + 90))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$launch_pid" 2>/dev/null || fail "the launch step exited early"
+    child_running "$launch_pid" || fail "the launch step exited early"
     listing=$(ps -o pid=,comm= --ppid "$launch_pid" || true)
     pid=$(awk -v name="$1" '$2 == name { print $1 }' <<<"$listing")
     if [ -n "$pid" ] && "$2" "$pid"; then
@@ -106,10 +106,10 @@ wait_launch() {
   # The launch step gives the application 15 s to quit and its other children 10 s each.
   local deadline=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$launch_pid" 2>/dev/null || break
+    child_running "$launch_pid" || break
     sleep 0.1
   done
-  kill -0 "$launch_pid" 2>/dev/null && fail "the launch step did not end"
+  child_running "$launch_pid" && fail "the launch step did not end"
   status=0
   wait "$launch_pid" || status=$?
   launch_pid=""
@@ -122,7 +122,8 @@ check_all_gone() {
     grep -q " $name\$" <<<"$listing" || fail "the launch step did not start $name: $listing"
   done
   while read -r pid name; do
-    kill -0 "$pid" 2>/dev/null && fail "$name (pid $pid) is still running"
+    # Its pid may already belong to another process: the name tells.
+    [ "$(ps -o comm= -p "$pid" 2>/dev/null)" = "$name" ] && fail "$name (pid $pid) is still running"
   done <<<"$listing"
   return 0
 }
@@ -150,7 +151,7 @@ APP
 chmod +x "$work/stubborn-app"
 start_launch "$work/stubborn-app"
 listing=$(children_when_ready stubborn true)
-kill -s TERM "$launch_pid"
+signal_child TERM "$launch_pid"
 wait_launch
 [ "$status" -eq 137 ] || fail "status $status, not the 137 of an application killed with SIGKILL"
 grep -q "still running 15 s after it was asked to stop: killed" "$work/launch.log" \
@@ -161,7 +162,7 @@ for sig in TERM INT HUP; do
   echo "== SIG$sig to the launch step"
   start_launch "$app"
   listing=$(children_when_ready Hextune window_shown)
-  kill -s "$sig" "$launch_pid"
+  signal_child "$sig" "$launch_pid"
   wait_launch
   # The application quit in order while its display was still there: one that lost its display
   # first exits with an X error instead, and one killed with status 137.
