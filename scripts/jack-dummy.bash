@@ -14,7 +14,8 @@ jack_answers() {
 # start_jack_dummy LOG [PLAYBACK [JACKD_OPTION...]] starts JACK's dummy driver with 8 capture and
 # PLAYBACK playback channels (2 unless given), 48 kHz, 256-sample periods, under $JACK_DEFAULT_SERVER,
 # waits until it takes clients and sets jack_pid. JACK's registry holds 8 servers: while others hold
-# them all, it waits and tries again. Returns 1 when the server does not start (its log on standard
+# them all, or while a server of the same name that was killed has not yet been reaped, it waits and
+# tries again. Returns 1 when the server does not start (its log on standard
 # error), 2 as soon as the caller's $stop_requested is set, with nothing left running.
 start_jack_dummy() {
   local log=$1 playback=${2:-2} attempt i
@@ -35,8 +36,14 @@ start_jack_dummy() {
     stop_process "$jack_pid"
     jack_pid=""
     [ -z "${stop_requested:-}" ] || return 2
-    grep -q "Too many servers" "$log" || break
-    echo "JACK's registry is full (attempt $attempt); waiting for a free entry" >&2
+    if grep -q "Too many servers" "$log"; then
+      echo "JACK's registry is full (attempt $attempt); waiting for a free entry" >&2
+    elif grep -q "server already active" "$log" && ! jack_answers; then
+      # Killed, but not yet reaped: JACK counts it as running until then.
+      echo "a JACK server of that name is still going away (attempt $attempt); waiting" >&2
+    else
+      break
+    fi
     sleep 2
   done
   echo "JACK's dummy driver did not start under the name ${JACK_DEFAULT_SERVER:-default}:" >&2

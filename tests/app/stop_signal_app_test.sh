@@ -86,8 +86,10 @@ for signals in TERM HUP INT "TERM INT" storm dialog; do
     done
     echo "$sent signals sent"
   else
+    # Back to back: checked once, as the first may have it gone before a second check.
+    child_running "$app_pid" || fail "the application is not running"
     for sig in $signals; do
-      signal_child "$sig" "$app_pid" || fail "the application is not running"
+      kill -s "$sig" "$app_pid" 2>/dev/null || true
     done
   fi
   wait_for_exit "$what"

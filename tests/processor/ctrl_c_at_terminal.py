@@ -21,12 +21,27 @@ START_UP_MOMENTS = [0.05, 0.15, 0.3, 0.6, 1.0, 2.0]
 AFTER_START = 3.0
 # Start-up and stop: the launch step gives the application 15 s to quit and each other child 10 s.
 END_WITHIN = 120.0
+# After the launch step has ended, for what is on its way out to go.
+LEFT_AFTER = 2.0
 
 
 def session_processes(session):
-    listing = subprocess.run(["ps", "-o", "pid=,comm=", "-s", str(session)],
+    """The session's processes but its leader, as (pid, what) pairs."""
+    listing = subprocess.run(["ps", "-o", "pid=,args=", "-s", str(session)],
                              capture_output=True, text=True, check=False).stdout
-    return [line.split(None, 1) for line in listing.splitlines() if line.strip()]
+    pairs = [line.split(None, 1) for line in listing.splitlines() if line.strip()]
+    return [(int(pid), what) for pid, what in pairs if int(pid) != session]
+
+
+def left_in_session(session):
+    """What is still in the session a while after its leader ended: one on its way out (a child
+    between fork and exec, say) is not left behind."""
+    deadline = time.monotonic() + LEFT_AFTER
+    while True:
+        left = session_processes(session)
+        if not left or time.monotonic() >= deadline:
+            return left
+        time.sleep(0.05)
 
 
 def run_once(work, launch, app, moment, after_start):
@@ -58,20 +73,20 @@ def run_once(work, launch, app, moment, after_start):
             break
     os.close(master)
 
-    left = [(child, name) for child, name in session_processes(pid) if int(child) != pid]
+    ended = os.waitid(os.P_PID, pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
+    left = left_in_session(pid) if ended else session_processes(pid)
     for child, _ in left:
         try:
-            os.kill(int(child), signal.SIGKILL)
+            os.kill(child, signal.SIGKILL)
         except ProcessLookupError:
             pass
-    ended = os.waitid(os.P_PID, pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
     if not ended:
         os.kill(pid, signal.SIGKILL)
     _, status = os.waitpid(pid, 0)
     if not ended:
         problem = "the launch step did not end"
     elif left:
-        problem = "still running: " + ", ".join(f"{name} ({child})" for child, name in left)
+        problem = "still running: " + ", ".join(f"{what} (pid {child})" for child, what in left)
     elif not sent:
         problem = "the launch step ended before Ctrl-C"
     elif os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGINT:
