@@ -29,12 +29,16 @@ signal_child() {
   child_running "$2" && kill -s "$1" "$2" 2>/dev/null
 }
 
-# await_exit PID SECONDS waits for a child to end; one still there after SECONDS gets SIGKILL, with a
-# line on standard error. It does not reap the child.
+# await_exit PID SECONDS [SIGNAL] waits for a child to end; one still there after SECONDS gets
+# SIGKILL, with a line on standard error. With SIGNAL, it sends that at once and again each second:
+# a signal that reaches a child between its fork and its exec is lost. It does not reap the child.
 await_exit() {
-  local pid=$1 limit=$2 i
+  local pid=$1 limit=$2 repeat=${3:-} i
   for ((i = 0; i < limit * 10; i++)); do
     child_running "$pid" || return 0
+    if [ -n "$repeat" ] && ((i % 10 == 0)); then
+      signal_child "$repeat" "$pid"
+    fi
     sleep 0.1
   done
   child_running "$pid" || return 0

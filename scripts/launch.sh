@@ -39,12 +39,11 @@ finish() {
 }
 trap 'finish $?' EXIT
 
-# The application hears of the first request only: it is already quitting after that.
+# The first request is the one that counts: the application is quitting after that. A signal
+# interrupts the wait for the application, and the code after the wait passes the request on.
 on_signal() {
   requests=$((requests + 1))
-  [ -z "$stop_requested" ] || return 0
-  stop_requested=$1
-  [ -z "$app_pid" ] || signal_child "$1" "$app_pid"
+  [ -n "$stop_requested" ] || stop_requested=$1
 }
 trap 'on_signal HUP' HUP
 trap 'on_signal INT' INT
@@ -109,16 +108,15 @@ stop_if_requested
 echo "Starting $app"
 start_child "$app" "$@"
 app_pid=$!
-# A request between the check above and the line before found no application to pass it to.
-[ -z "$stop_requested" ] || signal_child "$stop_requested" "$app_pid"
-# A signal interrupts the wait: then the application has heard of the request, and gets a bounded
-# time to quit in order.
 while :; do
+  if [ -n "$stop_requested" ]; then
+    # Asked to quit: a bounded time to do so in order.
+    await_exit "$app_pid" "$quit_limit" "$stop_requested"
+  fi
   seen=$requests
   wait "$app_pid"
   status=$?
   [ "$requests" -eq "$seen" ] && break
-  await_exit "$app_pid" "$quit_limit"
 done
 # Reaped: its process id may now belong to someone else.
 app_pid=""

@@ -158,6 +158,23 @@ grep -q "still running 15 s after it was asked to stop: killed" "$work/launch.lo
   || fail "the launch step did not say that it killed the application"
 check_all_gone "$listing" stubborn
 
+# A request that reaches the application between its fork and its exec is lost: the launch step asks
+# again until it has gone.
+echo "== an application that misses the first stop request"
+cat >"$work/deaf-app" <<'APP'
+#!/bin/sh
+requests=0
+trap 'requests=$((requests + 1)); [ "$requests" -lt 2 ] || exit 0' TERM
+while :; do sleep 0.1; done
+APP
+chmod +x "$work/deaf-app"
+start_launch "$work/deaf-app"
+listing=$(children_when_ready deaf-app true)
+signal_child TERM "$launch_pid"
+wait_launch
+[ "$status" -eq 143 ] || fail "status $status, not the 143 of an application that quit on a request by SIGTERM"
+check_all_gone "$listing" deaf-app
+
 for sig in TERM INT HUP; do
   echo "== SIG$sig to the launch step"
   start_launch "$app"
