@@ -18,8 +18,10 @@ holds_entry() {
 }
 
 export JACK_DEFAULT_SERVER=$name JACK_NO_START_SERVER=1
-if jack_answers; then
-  echo "a JACK server $name is running: its entry is left alone"
+# JACK's tools are asked only where there is an entry: any JACK client leaves a folder of its own in
+# /dev/shm.
+if holds_entry && jack_answers; then
+  echo "a JACK server $name is running: its entry and its clients' semaphores are left alone"
   exit 0
 fi
 
