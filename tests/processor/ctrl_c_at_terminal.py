@@ -26,11 +26,13 @@ LEFT_AFTER = 2.0
 
 
 def session_processes(session):
-    """The session's processes but its leader, as (pid, what) pairs."""
-    listing = subprocess.run(["ps", "-o", "pid=,args=", "-s", str(session)],
+    """The session's running processes but its leader, as (pid, what) pairs. One that has ended
+    may wait a while to be reaped by init: it is not running."""
+    listing = subprocess.run(["ps", "-o", "pid=,stat=,args=", "-s", str(session)],
                              capture_output=True, text=True, check=False).stdout
-    pairs = [line.split(None, 1) for line in listing.splitlines() if line.strip()]
-    return [(int(pid), what) for pid, what in pairs if int(pid) != session]
+    rows = [line.split(None, 2) for line in listing.splitlines() if line.strip()]
+    return [(int(row[0]), row[-1]) for row in rows
+            if int(row[0]) != session and not row[1].startswith("Z")]
 
 
 def left_in_session(session):

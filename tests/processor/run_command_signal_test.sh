@@ -117,13 +117,14 @@ wait_launch() {
 
 # Every process of the listing is gone, and it held the application and all that was expected.
 check_all_gone() {
-  local listing=$1 name pid
+  local listing=$1 name pid info
   for name in $expected "$2"; do
     grep -q " $name\$" <<<"$listing" || fail "the launch step did not start $name: $listing"
   done
   while read -r pid name; do
     # Its pid may already belong to another process: the name tells.
-    [ "$(ps -o comm= -p "$pid" 2>/dev/null)" = "$name" ] && fail "$name (pid $pid) is still running"
+    info=$(ps -o stat=,comm= -p "$pid" 2>/dev/null) && [[ $info != Z* ]] && [[ $info == *" $name" ]] &&
+      fail "$name (pid $pid) is still running"
   done <<<"$listing"
   return 0
 }

@@ -20,6 +20,11 @@ fail() {
 }
 # sleep under a name of its own, so that a stray one shows.
 cp "$(command -v sleep)" "$work/napper"
+# A napper that runs: one that has ended may wait a while to be reaped by init.
+napping() {
+  local info
+  info=$(ps -o stat=,comm= -p "$1" 2>/dev/null) && [[ $info != Z* ]] && [[ $info == *napper ]]
+}
 
 echo "== a pid that is not a child of the script is left alone"
 # Started by another shell, as the pid of a child that bash has reaped may be by now.
@@ -29,7 +34,7 @@ others+=("$other")
 child_running "$other" && fail "another shell's process counts as a child"
 stop_process "$other" 1
 signal_child TERM "$other" && fail "signal_child signalled another shell's process"
-[ "$(ps -o comm= -p "$other")" = napper ] || fail "another shell's process was stopped"
+napping "$other" || fail "another shell's process was stopped"
 
 echo "== a running child is stopped and reaped; a reaped one is nothing to stop"
 start_child "$work/napper" 30
@@ -58,6 +63,6 @@ orphan=$(cat "$work/orphan")
 others+=("$orphan")
 kill -KILL "$script"
 wait "$script" 2>/dev/null || true
-for _ in $(seq 50); do [ "$(ps -o comm= -p "$orphan")" = napper ] || break; sleep 0.1; done
-[ "$(ps -o comm= -p "$orphan")" = napper ] && fail "the child outlived its killed script"
+for _ in $(seq 50); do napping "$orphan" || break; sleep 0.1; done
+napping "$orphan" && fail "the child outlived its killed script"
 echo "PASS"
