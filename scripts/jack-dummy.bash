@@ -15,8 +15,8 @@ jack_answers() {
 # PLAYBACK playback channels (2 unless given), 48 kHz, 256-sample periods, under $JACK_DEFAULT_SERVER,
 # waits until it takes clients and sets jack_pid. JACK's registry holds 8 servers: while others hold
 # them all, or while a server of the same name that was killed has not yet been reaped, it waits and
-# tries again. Returns 1 when the server does not start (its log on standard
-# error), 2 as soon as the caller's $stop_requested is set, with nothing left running.
+# tries again. Returns 1 when the server does not start (its log on standard error), 2 as soon as the
+# caller's $stop_requested is set, with nothing left running.
 start_jack_dummy() {
   local log=$1 playback=${2:-2} attempt i
   shift $(($# < 2 ? $# : 2))
