@@ -16,9 +16,8 @@ work=$(mktemp -d)
 app_pid=""
 xvfb_pid=""
 jack_pid=""
-# The number of the first stop request's signal; and how many have come.
+# The name of the first stop request's signal.
 stop_requested=""
-requests=0
 quit_limit=15
 
 here=$(dirname "${BASH_SOURCE[0]}")
@@ -42,7 +41,6 @@ trap 'finish $?' EXIT
 # The first request is the one that counts: the application is quitting after that. A signal
 # interrupts the wait for the application, and the code after the wait passes the request on.
 on_signal() {
-  requests=$((requests + 1))
   [ -n "$stop_requested" ] || stop_requested=$1
 }
 trap 'on_signal HUP' HUP
@@ -59,7 +57,8 @@ stop_if_requested() {
 }
 
 # Xvfb on the first free display from :99 up, with an authorization cookie of its own as xvfb-run
-# gives. Xvfb signals readiness with SIGUSR1 to its parent when it inherits that signal ignored.
+# gives. Xvfb signals readiness with SIGUSR1 to its parent when it inherits that signal ignored, and
+# again whenever it resets, that is whenever its last client has gone: the trap stays.
 start_display() {
   local n i auth=$work/Xauthority
   xvfb_ready=""
@@ -113,11 +112,15 @@ while :; do
     # Asked to quit: a bounded time to do so in order.
     await_exit "$app_pid" "$quit_limit" "$stop_requested"
   fi
-  seen=$requests
+  # Any trapped signal cuts the wait short: a stop request, or Xvfb's SIGUSR1 at each of its resets.
+  # Only the application's end ends the loop.
   wait "$app_pid"
   status=$?
-  [ "$requests" -eq "$seen" ] && break
+  child_running "$app_pid" || break
 done
+# Its own status: the wait above may have been cut short just as it ended. Bash keeps it.
+wait "$app_pid"
+status=$?
 # Reaped: its process id may now belong to someone else.
 app_pid=""
 [ -z "$stop_requested" ] || [ "$status" -ne 0 ] || status=$(signal_status)

@@ -142,6 +142,23 @@ wait_launch
 [ "$status" -eq 3 ] || fail "status $status, not the application's 3"
 check_all_gone "$listing" quitter
 
+# Xvfb resets whenever its last client leaves, and signals each reset to the launch step (SIGUSR1).
+echo "== the display resets while the application runs on"
+cat >"$work/resetter" <<'APP'
+#!/bin/sh
+xdotool getdisplaygeometry >/dev/null || exit 9
+sleep 1
+touch "$(dirname "$0")/resetter.ended"
+exit 0
+APP
+chmod +x "$work/resetter"
+start_launch "$work/resetter"
+listing=$(children_when_ready resetter true)
+wait_launch
+[ -e "$work/resetter.ended" ] || fail "the launch step ended (status $status) before the application"
+[ "$status" -eq 0 ] || fail "status $status, not the application's 0"
+check_all_gone "$listing" resetter
+
 echo "== an application that ignores the stop request"
 # sleep under a name of its own: the launch step's own waits are sleeps too.
 cp "$(command -v sleep)" "$work/stubborn"
