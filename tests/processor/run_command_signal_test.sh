@@ -6,35 +6,57 @@
 # the run is left. The launch step's status is the application's, or after a stop request 128 + the
 # signal's number. Ctrl-C typed at its terminal does the same, at any moment of the start-up.
 # With --with-sound-card it runs on a machine that has a sound card: one made here, in a mount
-# namespace of its own, on a machine that has none.
-# Usage: run_command_signal_test.sh [--with-sound-card] LAUNCH APP
+# namespace of its own, on a machine that has none; with --in-user-namespace as well, root makes it
+# as a normal user must, in a user namespace.
+# Usage: run_command_signal_test.sh [--with-sound-card [--in-user-namespace]] LAUNCH APP
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-# A sound card node that nothing can open, but that whatever looks for a card sees: an overlay on
-# /dev, with the mounts below /dev carried over (/dev/shm may be this test's own).
+# A sound card node that nothing can open, but that whatever looks for a card sees, in a /dev of its
+# own: a tmpfs holding the old entries bound in (/dev/shm may be this test's own), a terminal instance
+# of its own (the Ctrl-C test needs terminals), then the node. A user namespace allows all of this;
+# an overlay on /dev it refuses.
 make_sound_card() {
-  local over
-  over=$(mktemp -d)
-  mkdir "$over/upper" "$over/work" "$over/shm" "$over/pts"
-  mount --bind /dev/shm "$over/shm" &&
-    mount --bind /dev/pts "$over/pts" &&
-    mount -t overlay overlay -o "lowerdir=/dev,upperdir=$over/upper,workdir=$over/work" /dev &&
-    mount --move "$over/shm" /dev/shm &&
-    mount --move "$over/pts" /dev/pts &&
-    mkdir -p /dev/snd && touch /dev/snd/pcmC0D0p
+  local old entry name
+  old=$(mktemp -d)
+  mount --rbind /dev "$old" && mount -t tmpfs -o mode=755 hextune-dev /dev || return 1
+  for entry in "$old"/* "$old"/.[!.]*; do
+    [ -e "$entry" ] || [ -L "$entry" ] || continue
+    name=${entry##*/}
+    case $name in
+      pts | ptmx) continue ;;
+    esac
+    if [ -L "$entry" ]; then
+      ln -s "$(readlink "$entry")" "/dev/$name"
+    elif [ -d "$entry" ]; then
+      mkdir "/dev/$name" && mount --rbind "$entry" "/dev/$name"
+    else
+      touch "/dev/$name" && mount --bind "$entry" "/dev/$name"
+    fi || return 1
+  done
+  mkdir /dev/pts && mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts /dev/pts &&
+    ln -s pts/ptmx /dev/ptmx &&
+    mkdir /dev/snd && touch /dev/snd/pcmC0D0p
 }
 if [ "${1:-}" = --with-sound-card ]; then
   shift
+  # Root makes it in a mount namespace, or like anyone else in a user namespace of its own.
+  users=""
+  if [ "${1:-}" = --in-user-namespace ]; then
+    shift
+    users="-r"
+  fi
+  [ "$(id -u)" = 0 ] || users="-r"
   if [ -z "${HEXTUNE_SOUND_CARD_MADE:-}" ]; then
-    if ! unshare -m --propagation private true 2>/dev/null; then
-      echo "no mount namespace here (it needs root, or a user namespace): no sound card can be made" >&2
+    if ! unshare $users -m --propagation private true 2>/dev/null; then
+      echo "no mount namespace here (it needs root, or user namespaces): no sound card can be made" >&2
       exit 77
     fi
-    exec env HEXTUNE_SOUND_CARD_MADE=1 unshare -m --propagation private bash "$0" --with-sound-card "$@"
+    exec env HEXTUNE_SOUND_CARD_MADE=1 unshare $users -m --propagation private \
+      bash "$0" --with-sound-card ${users:+--in-user-namespace} "$@"
   fi
   make_sound_card || { echo "FAIL: could not make a sound card node" >&2; exit 1; }
-  echo "a sound card node: $(ls /dev/snd)"
+  echo "a sound card node: $(ls /dev/snd)${users:+, in a user namespace}"
 fi
 
 # Job control: the launch step starts as a job of its own, with SIGINT not ignored, as from a terminal.
