@@ -1,6 +1,7 @@
 #include "app/HextuneApplication.h"
 
 #include "app/QuitRequestSignals.h"
+#include "app/SettingsFile.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -8,19 +9,9 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-HextuneApplication::HextuneApplication()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = getApplicationName();
-    options.filenameSuffix = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
-#if JUCE_LINUX || JUCE_BSD
-    options.folderName = "~/.config";
-#else
-    options.folderName = "";
-#endif
-    appProperties.setStorageParameters (options);
-}
+#include <iostream>
+
+HextuneApplication::HextuneApplication() = default;
 
 HextuneApplication::~HextuneApplication() = default;
 
@@ -34,6 +25,27 @@ const juce::String HextuneApplication::getApplicationVersion()
     return JucePlugin_VersionString;
 }
 
+void HextuneApplication::report (const juce::String& line)
+{
+    std::cerr << getApplicationName() << ": " << line << std::endl;
+}
+
+bool HextuneApplication::hasDisplay()
+{
+    // JUCE's window reads the primary display's area as it is made, and there is none without X.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        return true;
+
+    const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+
+    if (display.isEmpty())
+        report ("no display to show the window on: DISPLAY is not set");
+    else
+        report ("cannot open the display \"" + display + "\" to show the window on");
+
+    return false;
+}
+
 std::unique_ptr<juce::StandaloneFilterWindow> HextuneApplication::createWindow()
 {
     const juce::StandalonePluginHolder::PluginInOuts channels[] = {
@@ -43,7 +55,7 @@ std::unique_ptr<juce::StandaloneFilterWindow> HextuneApplication::createWindow()
     return std::make_unique<juce::StandaloneFilterWindow> (
         getApplicationName(),
         juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-        appProperties.getUserSettings(), false, juce::String(), nullptr,
+        settings.get(), false, juce::String(), nullptr,
         juce::Array<juce::StandalonePluginHolder::PluginInOuts> (channels,
                                                                  juce::numElementsInArray (channels)));
 }
@@ -54,14 +66,39 @@ void HextuneApplication::initialise (const juce::String&)
     // ours must replace it. Before the window, so that no request in its start-up is lost.
     quitRequestSignals = std::make_unique<QuitRequestSignals> ([this] (int) { systemRequestedQuit(); });
 
+    // Before the settings, so that nothing is read, written or opened for a window never shown.
+    if (!hasDisplay())
+    {
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
+    juce::PropertiesFile::Options options;
+    options.applicationName = getApplicationName();
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+#if JUCE_LINUX || JUCE_BSD
+    options.folderName = "~/.config";
+#else
+    options.folderName = "";
+#endif
+    settings = std::make_unique<SettingsFile> (options, [this] (const juce::String& line) { report (line); });
+
     mainWindow = createWindow();
     mainWindow->setVisible (true);
 }
 
 void HextuneApplication::shutdown()
 {
+    // Without a window nothing was opened or changed.
+    if (mainWindow == nullptr)
+        return;
+
     mainWindow = nullptr;
-    appProperties.saveIfNeeded();
+
+    if (!settings->write())
+        setApplicationReturnValue (1);
 }
 
 void HextuneApplication::systemRequestedQuit()

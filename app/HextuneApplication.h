@@ -6,6 +6,7 @@
 #include <memory>
 
 class QuitRequestSignals;
+class SettingsFile;
 
 namespace juce
 {
@@ -16,6 +17,9 @@ class StandaloneFilterWindow;
     SIGINT as a request to quit. Like the window's close button, that saves the processor state as
     well as the window and the audio device; JUCE alone drops it on SIGINT and everything on the
     other two.
+
+    A settings file that cannot be read or written, or a missing display, is said on standard error;
+    a failed final write, or a missing display, ends the application with status 1.
 */
 class HextuneApplication : public juce::JUCEApplication
 {
@@ -34,8 +38,10 @@ public:
 
 private:
     std::unique_ptr<juce::StandaloneFilterWindow> createWindow();
+    bool hasDisplay();
+    void report (const juce::String& line);
 
-    juce::ApplicationProperties appProperties;
+    std::unique_ptr<SettingsFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
     std::unique_ptr<QuitRequestSignals> quitRequestSignals;
 

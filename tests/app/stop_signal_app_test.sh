@@ -14,27 +14,10 @@ closer=$2
 use_jack_server_name stop-signal
 start_jack "$work/jackd.log"
 
-# Drags string 6's gain knob, the leftmost, up from its centre by $1 steps of 5 pixels.
-turn_gain_knob() {
-  local kx=$((ex + 40)) ky=$((ey + 150)) step
-  xdotool mousemove "$kx" "$ky" mousedown 1
-  for step in $(seq 1 "$1"); do
-    xdotool mousemove "$kx" "$((ky - 5 * step))"
-    sleep 0.03
-  done
-  xdotool mouseup 1
-}
-
 # Waits for the application to exit by itself after the signals $*; fails unless with status 0.
 wait_for_exit() {
-  for _ in $(seq 150); do
-    child_running "$app_pid" || break
-    sleep 0.2
-  done
-  child_running "$app_pid" && fail "the application did not quit after $*"
-  local rc=0
-  wait "$app_pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "after $* the application quit with status $rc"
+  await_app_end 30 || fail "the application did not quit after $*"
+  [ "$app_status" -eq 0 ] || fail "after $* the application quit with status $app_status"
 }
 
 # The names of the saved settings, one a line, the device set-up's as "audioSetup TYPE".

@@ -1,7 +1,7 @@
 # Sourced first thing by the scripts that run the shipped application as a user does. It re-runs the
 # script on a virtual display of its own, gives it a work folder with a home of its own (the user's
 # settings file is never read or written; $settings is the application's), stops the processes listed
-# in $pids on exit, and drives the main window: start_app, find_window, quit_app.
+# in $pids on exit, and drives the main window: start_app, find_window, turn_gain_knob, quit_app.
 # The script sets $app and $closer (hextune_send_window_close) before calling start_app, and may set
 # $failure_screenshot to a PNG path that fail() fills.
 
@@ -77,6 +77,22 @@ start_app() {
   ey=$((Y + HEIGHT - 400))
 }
 
+# Waits at most $1 seconds for the application to end by itself; its status in $app_status. Fails
+# with the threads' stacks if it is still running then.
+await_app_end() {
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    child_running "$app_pid" || break
+    sleep 0.1
+  done
+  if child_running "$app_pid"; then
+    gdb -p "$app_pid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E "^#|^Thread" | head -60 >&2
+    return 1
+  fi
+  app_status=0
+  wait "$app_pid" || app_status=$?
+}
+
 # Closes the window as its close button does and waits for a clean exit.
 quit_app() {
   child_running "$app_pid" || fail "the application is not running any more"
@@ -94,6 +110,17 @@ quit_app() {
   local rc=0
   wait "$app_pid" || rc=$?
   [ "$rc" -eq 0 ] || fail "the application quit with status $rc"
+}
+
+# Drags string 6's gain knob, the leftmost, up from its centre by $1 steps of 5 pixels.
+turn_gain_knob() {
+  local kx=$((ex + 40)) ky=$((ey + 150)) step
+  xdotool mousemove "$kx" "$ky" mousedown 1
+  for step in $(seq 1 "$1"); do
+    xdotool mousemove "$kx" "$((ky - 5 * step))"
+    sleep 0.03
+  done
+  xdotool mouseup 1
 }
 
 # The saved value of one control, from the processor state in the settings file.
