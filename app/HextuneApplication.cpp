@@ -1,5 +1,6 @@
 #include "app/HextuneApplication.h"
 
+#include "app/ExitDeadline.h"
 #include "app/QuitRequestSignals.h"
 #include "app/SettingsFile.h"
 
@@ -9,7 +10,22 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <chrono>
+#include <cstdio>
 #include <iostream>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HEXTUNE_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEXTUNE_LEAK_CHECK 1
+#endif
+#endif
+
+#if HEXTUNE_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 HextuneApplication::HextuneApplication() = default;
 
@@ -95,16 +111,70 @@ void HextuneApplication::shutdown()
     if (mainWindow == nullptr)
         return;
 
-    mainWindow = nullptr;
-
-    if (!settings->write())
+    if (!writeSettingsBeforeClosing())
         setApplicationReturnValue (1);
+
+    closeInOrder();
+    endProcess();
+}
+
+bool HextuneApplication::writeSettingsBeforeClosing()
+{
+    // What the window and the holder write as they are deleted, written before anything closes: a
+    // device or a server that fails in the teardown then costs nothing the user set.
+    settings->setValue ("windowX", mainWindow->getX());
+    settings->setValue ("windowY", mainWindow->getY());
+    mainWindow->pluginHolder->saveAudioDeviceState();
+
+    return settings->write();
+}
+
+void HextuneApplication::closeInOrder()
+{
+    auto& holder = *mainWindow->pluginHolder;
+
+    // The order of the window's own teardown: the window and the editor, then the processor, then the
+    // audio device.
+    holder.stopPlaying();
+    mainWindow->removeFromDesktop();
+    mainWindow->clearContentComponent();
+    holder.deletePlugin();
+
+    if (auto* device = holder.deviceManager.getCurrentAudioDevice())
+    {
+        // A hung JACK server never answers the close, and one that is going away at the same moment
+        // can keep it waiting for its own time-out (5 s when it runs without real-time priority).
+        // Everything is on disk by now, so the status stays what the settings write made it.
+        const ExitDeadline deadline (std::chrono::seconds (deviceCloseLimitSeconds),
+                                     getApplicationName() + ": the audio device did not close within " +
+                                         juce::String (deviceCloseLimitSeconds) + " s; quitting without it",
+                                     getApplicationReturnValue());
+        device->close();
+    }
+}
+
+void HextuneApplication::endProcess()
+{
+    // The closed device, the display's connection and the window's memory go with the process. Freeing
+    // the device here would race with libjack: when its server goes away at the same moment, libjack's
+    // threads call into the device after JUCE has dropped its client, and the client itself must not
+    // be closed while libjack's own process thread is still shutting it down.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush (nullptr);
+
+#if HEXTUNE_LEAK_CHECK
+    // What is still held is reachable from here; anything lost before is reported as at a normal exit.
+    __lsan_do_leak_check();
+#endif
+
+    ::_exit (getApplicationReturnValue());
 }
 
 void HextuneApplication::systemRequestedQuit()
 {
-    // The window writes its position and the device set-up as it goes; the processor state only
-    // here or at its close button.
+    // The processor state goes into the settings only here or at the window's close button; the file
+    // is written as the application shuts down.
     if (mainWindow != nullptr)
         mainWindow->pluginHolder->savePluginState();
 

@@ -18,7 +18,9 @@ class StandaloneFilterWindow;
     well as the window and the audio device; JUCE alone drops it on SIGINT and everything on the
     other two.
 
-    A settings file that cannot be read or written, or a missing display, is said on standard error;
+    Whatever the way of quitting, the settings file is on disk before anything closes, and the process
+    ends within a bounded time even when its audio device never closes. A settings file that cannot
+    be read or written, a device that does not close, or a missing display is said on standard error;
     a failed final write, or a missing display, ends the application with status 1.
 */
 class HextuneApplication : public juce::JUCEApplication
@@ -36,9 +38,17 @@ public:
     void shutdown() override;
     void systemRequestedQuit() override;
 
+    /** How long the audio device gets to close once everything is saved: a live JACK server takes a
+        cycle or two.
+    */
+    static constexpr int deviceCloseLimitSeconds = 2;
+
 private:
     std::unique_ptr<juce::StandaloneFilterWindow> createWindow();
     bool hasDisplay();
+    bool writeSettingsBeforeClosing();
+    void closeInOrder();
+    [[noreturn]] void endProcess();
     void report (const juce::String& line);
 
     std::unique_ptr<SettingsFile> settings;
