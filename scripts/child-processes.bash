@@ -17,11 +17,18 @@ start_child() {
 # child_running PID: PID is a child of this script's main shell that has not ended. Bash reaps its
 # children as they end, and the pid of one reaped may soon belong to another process: only what this
 # says is running is ever signalled.
+# It reads /proc/PID/stat ("PID (NAME) STATE PPID ...", NAME may hold spaces and parentheses) with
+# builtins only, and no command substitution: bash 5.2 drops a trap that a signal starts while it
+# parses one ("unexpected EOF while looking for matching `)'"), and the launch step polls this while
+# it waits for a stop request.
 child_running() {
-  local info ppid stat
-  info=$(ps -o ppid=,stat= -p "$1" 2>/dev/null) || return 1
-  read -r ppid stat <<<"$info"
-  [ "$ppid" = "$$" ] && [[ $stat != Z* ]]
+  local stat rest state ppid
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  rest=${stat##*) }
+  state=${rest%% *}
+  rest=${rest#* }
+  ppid=${rest%% *}
+  [ "$ppid" = "$$" ] && [[ $state != [ZX] ]]
 }
 
 # signal_child SIGNAL PID sends SIGNAL to PID if it is a running child of this script.

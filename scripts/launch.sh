@@ -67,7 +67,8 @@ start_display() {
     [ -z "$stop_requested" ] || break
     [ -e "/tmp/.X$n-lock" ] && continue
     : >"$auth"
-    xauth -q -f "$auth" add ":$n" . "$(mcookie)" || break
+    # Not "$(mcookie)": see child_running.
+    mcookie | { read -r cookie && xauth -q -f "$auth" add ":$n" . "$cookie"; } || break
     start_child env --ignore-signal=USR1 Xvfb ":$n" -auth "$auth" -nolisten tcp -screen 0 1024x768x24 \
       >"$work/xvfb.log" 2>&1
     xvfb_pid=$!

@@ -54,6 +54,38 @@ child_running "$child" && fail "the child that ignores SIGTERM is still running"
 grep -q "napper (pid $child) still running 1 s after it was asked to stop: killed" "$work/stderr" \
   || fail "no word of the kill: $(cat "$work/stderr")"
 
+# bash 5.2 drops a trap that a signal starts while it parses a command substitution: the launch step
+# polls child_running while it waits for a stop request, so a request there must never be lost.
+echo "== a storm of stop signals while the script checks its children: every trap runs"
+cat >"$work/checker" <<'SH'
+source "$1"
+traps=0
+trap 'traps=$((traps + 1))' INT HUP TERM
+start_child "$2" 60
+napper=$!
+while [ ! -e "$3" ]; do child_running "$napper" || exit 3; done
+stop_process "$napper"
+echo "$traps"
+SH
+start_child bash "$work/checker" "$(dirname "$0")/../../scripts/child-processes.bash" "$work/napper" \
+  "$work/storm-over" >"$work/storm-count" 2>"$work/storm-errors"
+checker=$!
+sleep 0.5
+names=(INT HUP TERM)
+for ((i = 0; i < 3000; i++)); do
+  kill -s "${names[i % 3]}" "$checker" 2>/dev/null || fail "the checking script ended early"
+  sleep 0.001
+done
+touch "$work/storm-over"
+# A shell whose parser a lost trap has left astray can also loop for ever.
+for _ in $(seq 100); do child_running "$checker" || break; sleep 0.1; done
+child_running "$checker" && { kill -KILL "$checker"; fail "the checking script hangs: $(cat "$work/storm-errors")"; }
+status=0
+wait "$checker" || status=$?
+[ "$status" -eq 0 ] || fail "the checking script ended with status $status: $(cat "$work/storm-errors")"
+[ ! -s "$work/storm-errors" ] || fail "traps went wrong: $(sort "$work/storm-errors" | uniq -c)"
+echo "$(cat "$work/storm-count") traps ran for 3000 signals, none lost to an error"
+
 echo "== a child goes with its script when the script is killed"
 bash -c "source \"$(dirname "$0")/../../scripts/child-processes.bash\"; start_child \"$work/napper\" 30;
   echo \$! >\"$work/orphan\"; sleep 30" &
