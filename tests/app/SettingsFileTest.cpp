@@ -15,8 +15,9 @@ class SettingsFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // ctest runs each test in a process of its own, side by side: a name no other can pick.
         root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("hextune-settings-test", "", false);
+                   .getChildFile ("hextune-settings-test-" + juce::Uuid().toString());
         ASSERT_TRUE (root.createDirectory().wasOk());
     }
 
