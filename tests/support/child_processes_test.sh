@@ -78,8 +78,8 @@ for ((i = 0; i < 3000; i++)); do
 done
 touch "$work/storm-over"
 # A shell whose parser a lost trap has left astray can also loop for ever.
-for _ in $(seq 100); do child_running "$checker" || break; sleep 0.1; done
-child_running "$checker" && { kill -KILL "$checker"; fail "the checking script hangs: $(cat "$work/storm-errors")"; }
+await_exit "$checker" 10 2>"$work/storm-await"
+[ ! -s "$work/storm-await" ] || fail "the checking script hangs: $(cat "$work/storm-errors")"
 status=0
 wait "$checker" || status=$?
 [ "$status" -eq 0 ] || fail "the checking script ended with status $status: $(cat "$work/storm-errors")"
