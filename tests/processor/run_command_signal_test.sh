@@ -14,8 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # A sound card node that nothing can open, but that whatever looks for a card sees, in a /dev of its
 # own: a tmpfs holding the old entries bound in (/dev/shm may be this test's own), a terminal instance
-# of its own (the Ctrl-C test needs terminals), then the node. A user namespace allows all of this;
-# an overlay on /dev it refuses.
+# of its own (the Ctrl-C test needs terminals), then the node, in a /dev/snd of its own even where the
+# machine has a card. A user namespace allows all of this; an overlay on /dev it refuses.
 make_sound_card() {
   local old entry name
   old=$(mktemp -d)
@@ -24,7 +24,7 @@ make_sound_card() {
     [ -e "$entry" ] || [ -L "$entry" ] || continue
     name=${entry##*/}
     case $name in
-      pts | ptmx) continue ;;
+      pts | ptmx | snd) continue ;;
     esac
     if [ -L "$entry" ]; then
       ln -s "$(readlink "$entry")" "/dev/$name"
@@ -55,7 +55,8 @@ if [ "${1:-}" = --with-sound-card ]; then
     exec env HEXTUNE_SOUND_CARD_MADE=1 unshare $users -m --propagation private \
       bash "$0" --with-sound-card ${users:+--in-user-namespace} "$@"
   fi
-  make_sound_card || { echo "FAIL: could not make a sound card node" >&2; exit 1; }
+  # Twice: the second time on a machine that has a card already.
+  { make_sound_card && make_sound_card; } || { echo "FAIL: could not make a sound card node" >&2; exit 1; }
   echo "a sound card node: $(ls /dev/snd)${users:+, in a user namespace}"
 fi
 
